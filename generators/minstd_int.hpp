@@ -1,0 +1,63 @@
+// RANPI and RANPS: the minimal standard generator, state x 16807 modulo
+// 2147483647, stepped in 32-bit integer arithmetic by Schrage's
+// decomposition, with a double (RANPI) or a single (RANPS) result.
+#pragma once
+
+#include <cstdint>
+
+#include "generators/state_blocks.hpp"
+#include "support/arithmetic.hpp"
+
+namespace generators {
+
+inline constexpr std::int32_t minstd_multiplier = 16807;          // a
+inline constexpr std::int32_t minstd_modulus = 2147483647;        // m = 2^31 - 1
+inline constexpr std::int32_t schrage_quotient = 127773;          // q = m div a
+inline constexpr std::int32_t schrage_remainder = 2836;           // r = m mod a
+
+// scale of RANPI = 4294967297 / 2^63 = 2^-31 (1 + 2^-32), bits 0x3E00000000100000
+// (not the double nearest to 1/2147483647, which RANPR uses).
+inline constexpr double ranpi_scale = 0x1.00000001p-31;
+// scale of RANPS = 16777213 / 2^55 = 2^-31 (1 - 3 x 2^-24), bits 0x2FFFFFFD;
+// with 2^-31 the largest state would give exactly 1.0.
+inline constexpr float ranps_scale = 0x1.fffffap-32f;
+
+// One Schrage step; requires 1 <= seed <= 2147483646, and gives
+// 16807 seed mod 2147483647 in the same range. For such states
+// 16807 lo <= 2147464004 and 2836 hi <= 47664652, so nothing leaves 32 bits.
+inline std::int32_t minstd_step(std::int32_t seed) {
+  const std::int32_t hi = support::div32(seed, schrage_quotient);
+  const std::int32_t lo = support::rem32(seed, schrage_quotient);
+  const std::int32_t t = support::sub32(support::mul32(minstd_multiplier, lo),
+                                        support::mul32(schrage_remainder, hi));
+  // 2147483646 -> hi 16807, lo 2835, t -16807 -> 2147466840.
+  return t > 0 ? t : support::add32(t, minstd_modulus);
+}
+
+// seed x scale, exact in extended (4294967297 seed / 2^63 needs at most 64
+// bits) and rounded once to double: a plain double product gives the same.
+inline double ranpi_value(std::int32_t seed) {
+  return support::store_double(static_cast<double>(seed) * ranpi_scale);
+}
+
+// seed x scale, exact in extended (16777213 seed / 2^55 needs at most 55
+// bits) and rounded once to single. The integer product converted to single
+// is that one rounding; the scaling by 2^-55 is exact. Rounding the state to
+// single first, or the product through double, gives wrong last bits.
+inline float ranps_value(std::int32_t seed) {
+  const std::int64_t product = std::int64_t{16777213} * seed;
+  const float rounded = support::store_single(static_cast<float>(product));
+  return support::store_single(rounded * 0x1p-55f);
+}
+
+inline double RANPI() {
+  ISEED = minstd_step(ISEED);
+  return ranpi_value(ISEED);
+}
+
+inline float RANPS() {
+  ISEED = minstd_step(ISEED);
+  return ranps_value(ISEED);
+}
+
+}  // namespace generators

@@ -1,0 +1,39 @@
+#include "support/error_numbers.hpp"
+
+namespace support {
+
+std::string_view message_text(RunTimeError error) {
+  switch (error) {
+    case RunTimeError::integer_overflow:
+      return "integer value out of range";
+    case RunTimeError::invalid_integer:
+      return "invalid character in integer";
+    case RunTimeError::base_after_base:
+      return "radix already given";
+    case RunTimeError::base_out_of_range:
+      return "radix outside 2 to 36";
+    case RunTimeError::record_too_long:
+      return "input line or value too long";
+    case RunTimeError::read_failed:
+      return "cannot read standard input";
+    case RunTimeError::end_of_file:
+      return "end of file encountered";
+    case RunTimeError::zero_repeat_count:
+      return "repeat count is zero";
+    case RunTimeError::second_repeat_count:
+      return "more than one repeat count";
+    case RunTimeError::quoted_integer:
+      return "quoted or parenthesised value for an integer";
+    case RunTimeError::write_access_denied:
+      return "permission to write denied";
+    case RunTimeError::write_no_space:
+      return "no space left on device";
+    case RunTimeError::field_too_wide:
+      return "field too wide for a record";
+    case RunTimeError::no_console_memory:
+      return "not enough memory for the console";
+  }
+  return "";
+}
+
+}  // namespace support

@@ -1,0 +1,39 @@
+#include "support/floating_environment.hpp"
+
+#include "support/platform.hpp"
+#include "support/termination.hpp"
+
+namespace support {
+
+namespace {
+
+// Runs inside the SIGFPE handler: only async-signal-safe work follows (plain
+// writes and the process end).
+void on_fault(int kind) {
+  switch (kind) {
+    case platform::fault_integer_divide:
+      report_startup_error(StartupError::integer_divide_by_zero);
+    case platform::fault_float_invalid:
+      report_math_error(MathErrorKind::invalid);
+    case platform::fault_float_divide_by_zero:
+      report_math_error(MathErrorKind::divide_by_zero);
+    case platform::fault_float_overflow:
+      report_math_error(MathErrorKind::overflow);
+    default:
+      report_math_error(MathErrorKind::unemulated);
+  }
+}
+
+}  // namespace
+
+void establish_floating_environment() {
+  platform::install_fault_handler(on_fault);
+  platform::enable_float_traps();
+}
+
+void remove_floating_environment() {
+  platform::disable_float_traps();
+  platform::remove_fault_handler();
+}
+
+}  // namespace support

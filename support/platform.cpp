@@ -1,0 +1,139 @@
+#include "support/platform.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfenv>
+
+namespace support::platform {
+
+WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::write(handle, next, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      switch (errno) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+          return WriteOutcome::no_space;
+        case EACCES:
+        case EPERM:
+          return WriteOutcome::access_denied;
+        default:
+          return WriteOutcome::failed;
+      }
+    }
+    // A write cut short without an error: the rest follows in the next call.
+    next += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return WriteOutcome::written;
+}
+
+void write_ignoring_errors(int handle, const void* bytes, std::size_t count) {
+  const int saved_errno = errno;
+  (void)write_all(handle, bytes, count);
+  errno = saved_errno;
+}
+
+long read_some(int handle, void* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t count = ::read(handle, buffer, capacity);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool is_character_device(int handle) { return ::isatty(handle) == 1; }
+
+void move_position_back(int handle, long count) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  (void)::lseek(handle, -static_cast<off_t>(count), SEEK_CUR);
+}
+
+LocalTimeOfDay local_time_of_day() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return LocalTimeOfDay{static_cast<std::uint16_t>(local.tm_hour),
+                        static_cast<std::uint16_t>(local.tm_min),
+                        // A leap second (tm_sec 60) is shown as the 59th.
+                        static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+                        static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
+}
+
+void prepare_time_of_day() { ::tzset(); }
+
+namespace {
+
+FaultHandler fault_handler = nullptr;
+
+void on_sigfpe(int, siginfo_t* info, void*) {
+  int kind = fault_float_other;
+  switch (info->si_code) {
+    case FPE_INTDIV:
+    case FPE_INTOVF:
+      kind = fault_integer_divide;
+      break;
+    case FPE_FLTINV:
+      kind = fault_float_invalid;
+      break;
+    case FPE_FLTDIV:
+      kind = fault_float_divide_by_zero;
+      break;
+    case FPE_FLTOVF:
+      kind = fault_float_overflow;
+      break;
+    default:
+      break;
+  }
+  if (fault_handler != nullptr) fault_handler(kind);
+  ::_exit(255);
+}
+
+constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+}  // namespace
+
+void enable_float_traps() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+  ::feenableexcept(trapped_exceptions);
+#endif
+}
+
+void disable_float_traps() {
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+  ::fedisableexcept(trapped_exceptions);
+#endif
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void install_fault_handler(FaultHandler handler) {
+  fault_handler = handler;
+  struct sigaction action {};
+  action.sa_sigaction = on_sigfpe;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGFPE, &action, nullptr);
+}
+
+void remove_fault_handler() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGFPE, &action, nullptr);
+  fault_handler = nullptr;
+}
+
+void end_process(int status) { ::_exit(status); }
+
+}  // namespace support::platform

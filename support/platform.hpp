@@ -1,0 +1,75 @@
+// The operating-system layer: every POSIX call of the program lives here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace support::platform {
+
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+enum class WriteOutcome {
+  written,        // every byte reached the operating system
+  no_space,       // ENOSPC, EDQUOT, EFBIG
+  access_denied,  // EACCES, EPERM
+  failed,         // any other error (EBADF, EIO, EPIPE with SIGPIPE ignored, ...)
+};
+
+// Writes all `count` bytes, completing writes the system cuts short and
+// retrying interrupted ones; stops at the first error.
+WriteOutcome write_all(int handle, const void* bytes, std::size_t count);
+
+// The plain write of the reports and the exit sequence: the outcome is ignored.
+// Async-signal-safe.
+void write_ignoring_errors(int handle, const void* bytes, std::size_t count);
+
+// Reads at most `capacity` bytes; returns the count (0 at end of file) or -1
+// when the system reports a failure. Interrupted reads are retried.
+long read_some(int handle, void* buffer, std::size_t capacity);
+
+// True when the handle is a terminal (the console of this program).
+bool is_character_device(int handle);
+
+// Moves the file position of `handle` back by `count` bytes where the file
+// can seek; on a pipe or a terminal nothing happens.
+void move_position_back(int handle, long count);
+
+struct LocalTimeOfDay {
+  std::uint16_t hour;        // 0..23
+  std::uint16_t minute;      // 0..59
+  std::uint16_t second;      // 0..59
+  std::uint16_t hundredths;  // 0..99, whole hundredths (truncated)
+};
+
+// The local time of day from the system's real-time clock.
+LocalTimeOfDay local_time_of_day();
+
+// Loads the time-zone rules once at start-up, so reading the clock during the
+// dialogue touches no files and allocates nothing.
+void prepare_time_of_day();
+
+using FaultHandler = void (*)(int kind);
+
+// Fault kinds delivered to the handler installed by install_fault_handler.
+inline constexpr int fault_integer_divide = 0;
+inline constexpr int fault_float_invalid = 1;
+inline constexpr int fault_float_divide_by_zero = 3;
+inline constexpr int fault_float_overflow = 4;
+inline constexpr int fault_float_other = 7;
+
+// Enables host traps for invalid operation, division by zero and overflow
+// where the host can trap them (x86); elsewhere only the software checks of
+// the program report those conditions.
+void enable_float_traps();
+void disable_float_traps();
+
+// Installs `handler` for SIGFPE; it is called from the signal handler with
+// one of the fault kinds above and must not return.
+void install_fault_handler(FaultHandler handler);
+void remove_fault_handler();
+
+[[noreturn]] void end_process(int status);
+
+}  // namespace support::platform

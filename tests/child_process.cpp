@@ -1,0 +1,212 @@
+#include "tests/child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+int decode_status(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+void write_fully(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the child stopped reading
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Feeds `input` and collects both outputs until the child closes them.
+ChildResult collect(pid_t pid, int in_fd, int out_fd, int err_fd, const std::string& input) {
+  ChildResult result;
+  std::size_t fed = 0;
+  if (in_fd >= 0 && input.empty()) {
+    ::close(in_fd);
+    in_fd = -1;
+  }
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3];
+    int count = 0;
+    if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[count++] = {err_fd, POLLIN, 0};
+    if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
+    if (::poll(fds, static_cast<nfds_t>(count), 60'000) <= 0) break;
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in_fd) {
+        const ssize_t n = ::write(in_fd, input.data() + fed, input.size() - fed);
+        if (n > 0) fed += static_cast<std::size_t>(n);
+        if (n < 0 || fed == input.size()) {
+          ::close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      std::string& sink = fds[i].fd == out_fd ? result.out : result.err;
+      if (n > 0) {
+        sink.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        (fds[i].fd == out_fd ? out_fd : err_fd) = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) ::close(in_fd);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  result.status = decode_status(raw);
+  return result;
+}
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    read_end = fds[0];
+    write_end = fds[1];
+  }
+};
+
+std::string emulator() { return RNGCMP_EMULATOR; }
+
+[[noreturn]] void exec_program(const std::string& path) {
+  const std::string prefix = emulator();
+  if (prefix.empty()) {
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  } else {
+    ::execl(prefix.c_str(), prefix.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::string program_path() {
+  if (const char* override_path = std::getenv("RNGCMP_PROGRAM")) return override_path;
+  return RNGCMP_PROGRAM;
+}
+
+ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
+  Pipe in, out, err;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.read_end, 0);
+    ::dup2(out.write_end, 1);
+    ::dup2(err.write_end, 2);
+    for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end,
+                   err.write_end})
+      ::close(fd);
+    body();
+    ::_exit(200);
+  }
+  ::close(in.read_end);
+  ::close(out.write_end);
+  ::close(err.write_end);
+  return collect(pid, in.write_end, out.read_end, err.read_end, input);
+}
+
+ChildResult run_program(const std::string& path, const std::string& input) {
+  return run_in_child([&] { exec_program(path); }, input);
+}
+
+ChildResult run_program_from_file(const std::string& path, const std::string& input) {
+  char name[] = "/tmp/rngcmp-input-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  write_fully(fd, input);
+  ::close(fd);
+  Pipe out, err;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int input_fd = ::open(name, O_RDONLY);
+    ::dup2(input_fd, 0);
+    ::dup2(out.write_end, 1);
+    ::dup2(err.write_end, 2);
+    for (int f : {input_fd, out.read_end, out.write_end, err.read_end, err.write_end}) ::close(f);
+    exec_program(path);
+  }
+  ::close(out.write_end);
+  ::close(err.write_end);
+  ChildResult result = collect(pid, -1, out.read_end, err.read_end, "");
+  ::unlink(name);
+  return result;
+}
+
+ChildResult run_program_on_terminal(const std::string& path, const std::vector<TerminalStep>& steps) {
+  int master = -1;
+  std::fflush(nullptr);
+  // A terminal in its default cooked mode, except that output is passed
+  // through as written, so the bytes the program sends are seen unchanged.
+  termios mode{};
+  ::cfmakeraw(&mode);
+  mode.c_iflag = ICRNL;
+  mode.c_oflag = 0;
+  mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
+  mode.c_cflag = CS8 | CREAD;
+  mode.c_cc[VEOF] = 4;     // Ctrl-D
+  mode.c_cc[VINTR] = 3;    // Ctrl-C
+  mode.c_cc[VERASE] = 0x7F;
+  mode.c_cc[VMIN] = 1;
+  winsize size{24, 80, 0, 0};
+  const pid_t pid = ::forkpty(&master, nullptr, &mode, &size);
+  if (pid < 0) throw std::runtime_error("forkpty");
+  if (pid == 0) exec_program(path);
+
+  ChildResult result;
+  std::size_t step = 0;
+  std::size_t seen_when_typed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    while (step < steps.size() && (step == 0 || result.out.size() > seen_when_typed) &&
+           result.out.size() >= steps[step].wait_for.size() &&
+           result.out.compare(result.out.size() - steps[step].wait_for.size(),
+                              steps[step].wait_for.size(), steps[step].wait_for) == 0) {
+      write_fully(master, steps[step].type);
+      seen_when_typed = result.out.size();
+      ++step;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fd{master, POLLIN, 0};
+    if (::poll(&fd, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the program has ended and closed the terminal
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  result.status = decode_status(raw);
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+// Runs code or the real program in a child process and collects everything a
+// user could observe: the bytes on standard output and standard error and
+// the exit status.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ChildResult {
+  std::string out;   // bytes on standard output
+  std::string err;   // bytes on standard error
+  int status = -1;   // exit status, or 128 + signal number when killed
+};
+
+// Runs `body` in a forked child whose standard input is `input` (through a
+// pipe), standard output and standard error pipes. `body` is expected to end
+// the process; if it returns, the child exits with status 200.
+ChildResult run_in_child(const std::function<void()>& body, const std::string& input = "");
+
+// Runs the program at `path` with standard input fed from `input` through a
+// pipe, and standard output and error through pipes.
+ChildResult run_program(const std::string& path, const std::string& input);
+
+// The same with standard input read from a regular file holding `input`.
+ChildResult run_program_from_file(const std::string& path, const std::string& input);
+
+// Runs the program on a fresh pseudo-terminal (standard input, output and
+// error all on the terminal side). `lines` are typed one after another, each
+// only once the program's output so far ends with `prompt_suffix` of the
+// step (an empty suffix types at once). Returns every byte the terminal
+// showed (the program's output with the terminal's echo) and the status.
+struct TerminalStep {
+  std::string wait_for;  // output that must have arrived before typing
+  std::string type;      // bytes typed, e.g. "2\r"
+};
+ChildResult run_program_on_terminal(const std::string& path, const std::vector<TerminalStep>& steps);
+
+// The path of the program under test, with the emulator prefix of a cross
+// build when there is one.
+std::string program_path();
+
+}  // namespace testing_support
