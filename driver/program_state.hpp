@@ -11,7 +11,7 @@ extern std::int32_t NRAN;   // the count of numbers requested
 extern std::int32_t MSEED;  // state of RANMC, passed to it by reference
 extern double ZMAX;         // largest and smallest double sample of a run
 extern double ZMIN;
-extern float YMAX;          // largest and smallest single sample of a run
+extern float YMAX;  // largest and smallest single sample of a run
 extern float YMIN;
 
 }  // namespace driver

@@ -23,21 +23,25 @@ double elapsed;
 // " YMAX = " / " YMIN = " with a single; " ZMAX = ", " ZMIN = ", " SEED = "
 // with a double; the address of the number is kept in the descriptor.
 constexpr std::uint8_t single_record[] = {0x00, item::character_constant, item::length_in_next_byte,
-                                          8, item::single_address, item::end_of_statement};
+                                          8,    item::single_address,     item::end_of_statement};
 constexpr std::uint8_t double_record[] = {0x00, item::character_constant, item::length_in_next_byte,
-                                          8, item::double_address, item::end_of_statement};
+                                          8,    item::double_address,     item::end_of_statement};
 // " SEED = " with a 32-bit value from the argument list.
-constexpr std::uint8_t integer_record[] = {0x00, item::character_constant,
-                                           item::length_in_next_byte, 8, item::integer_value,
-                                           item::end_of_statement};
+constexpr std::uint8_t integer_record[] = {
+    0x00, item::character_constant, item::length_in_next_byte,
+    8,    item::integer_value,      item::end_of_statement};
 // "SECONDS = " with the address of the temporary from the argument list.
-constexpr std::uint8_t seconds_record[] = {0x00, item::character_constant,
-                                           item::length_in_next_byte, 10,
-                                           item::double_list_address, item::end_of_statement};
+constexpr std::uint8_t seconds_record[] = {
+    0x00, item::character_constant,  item::length_in_next_byte,
+    10,   item::double_list_address, item::end_of_statement};
 // "N, Y =" with N by value and the address of Y in the descriptor.
-constexpr std::uint8_t range_failure_record[] = {
-    0x00, item::character_constant, item::length_in_next_byte, 6, item::integer_value,
-    item::single_address, item::end_of_statement};
+constexpr std::uint8_t range_failure_record[] = {0x00,
+                                                 item::character_constant,
+                                                 item::length_in_next_byte,
+                                                 6,
+                                                 item::integer_value,
+                                                 item::single_address,
+                                                 item::end_of_statement};
 
 void write_real(const char* label, const std::uint8_t (&bytes)[6], void* number) {
   void* const addresses[] = {number};

@@ -10,10 +10,10 @@
 
 namespace generators {
 
-inline constexpr std::int32_t minstd_multiplier = 16807;          // a
-inline constexpr std::int32_t minstd_modulus = 2147483647;        // m = 2^31 - 1
-inline constexpr std::int32_t schrage_quotient = 127773;          // q = m div a
-inline constexpr std::int32_t schrage_remainder = 2836;           // r = m mod a
+inline constexpr std::int32_t minstd_multiplier = 16807;    // a
+inline constexpr std::int32_t minstd_modulus = 2147483647;  // m = 2^31 - 1
+inline constexpr std::int32_t schrage_quotient = 127773;    // q = m div a
+inline constexpr std::int32_t schrage_remainder = 2836;     // r = m mod a
 
 // scale of RANPI = 4294967297 / 2^63 = 2^-31 (1 + 2^-32), bits 0x3E00000000100000
 // (not the double nearest to 1/2147483647, which RANPR uses).
@@ -28,8 +28,8 @@ inline constexpr float ranps_scale = 0x1.fffffap-32f;
 inline std::int32_t minstd_step(std::int32_t seed) {
   const std::int32_t hi = support::div32(seed, schrage_quotient);
   const std::int32_t lo = support::rem32(seed, schrage_quotient);
-  const std::int32_t t = support::sub32(support::mul32(minstd_multiplier, lo),
-                                        support::mul32(schrage_remainder, hi));
+  const std::int32_t t =
+      support::sub32(support::mul32(minstd_multiplier, lo), support::mul32(schrage_remainder, hi));
   // 2147483646 -> hi 16807, lo 2835, t -16807 -> 2147466840.
   return t > 0 ? t : support::add32(t, minstd_modulus);
 }

@@ -10,8 +10,8 @@
 
 namespace generators {
 
-inline constexpr double ranpr_multiplier = 16807.0;       // 0x40D069C000000000
-inline constexpr double ranpr_modulus = 2147483647.0;     // 0x41DFFFFFFFC00000
+inline constexpr double ranpr_multiplier = 16807.0;    // 0x40D069C000000000
+inline constexpr double ranpr_modulus = 2147483647.0;  // 0x41DFFFFFFFC00000
 // The double nearest to 1/2147483647: 2147483649 / 2^62 = 2^-31 (1 + 2^-31),
 // bits 0x3E00000000200000; used for the quotient and for the scaling.
 inline constexpr double ranpr_reciprocal = 0x1.00000002p-31;

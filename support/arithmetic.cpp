@@ -11,8 +11,12 @@ std::int32_t truncate_to_int32(const Extended& x) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
 }
 
-const Extended& max_real(const Extended& a, const Extended& b) { return b >= a ? b : a; }
+const Extended& max_real(const Extended& a, const Extended& b) {
+  return b >= a ? b : a;
+}
 
-const Extended& min_real(const Extended& a, const Extended& b) { return b < a ? b : a; }
+const Extended& min_real(const Extended& a, const Extended& b) {
+  return b < a ? b : a;
+}
 
 }  // namespace support

@@ -35,7 +35,9 @@ struct Exact {
   int exponent;
 };
 
-int leading_zeros_64(std::uint64_t value) { return count_leading_zeros(UInt128{0, value}) - 64; }
+int leading_zeros_64(std::uint64_t value) {
+  return count_leading_zeros(UInt128{0, value}) - 64;
+}
 
 // Rounds the nonzero magnitude to the format: to nearest, a tie to the value
 // whose last significand bit is 0. Below the normal range the precision
@@ -150,7 +152,8 @@ Extended from_ieee(std::uint64_t bits, int fraction_bits, int exponent_width) {
   const bool negative = ((bits >> (fraction_bits + exponent_width)) & 1) != 0;
   const int max_field = (1 << exponent_width) - 1;
   const int bias = max_field >> 1;
-  const int field = static_cast<int>((bits >> fraction_bits) & static_cast<std::uint64_t>(max_field));
+  const int field =
+      static_cast<int>((bits >> fraction_bits) & static_cast<std::uint64_t>(max_field));
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
   const int align = 63 - fraction_bits;
   if (field == max_field) {
@@ -191,8 +194,9 @@ Extended add_signed(const Extended& a, bool b_negative, const Extended& b_magnit
   bool x_negative = a.negative();
   bool y_negative = b_negative;
   // Order by magnitude: (biased exponent, significand) compares magnitudes.
-  const bool swap = b.biased_exponent() > a.biased_exponent() ||
-                    (b.biased_exponent() == a.biased_exponent() && b.significand() > a.significand());
+  const bool swap =
+      b.biased_exponent() > a.biased_exponent() ||
+      (b.biased_exponent() == a.biased_exponent() && b.significand() > a.significand());
   if (swap) {
     std::swap(x, y);
     std::swap(x_negative, y_negative);
@@ -206,11 +210,13 @@ Extended add_signed(const Extended& a, bool b_negative, const Extended& b_magnit
 
 }  // namespace
 
-Extended Extended::from_int32(std::int32_t value) { return from_int64(value); }
+Extended Extended::from_int32(std::int32_t value) {
+  return from_int64(value);
+}
 
 Extended Extended::from_int64(std::int64_t value) {
-  const std::uint64_t magnitude =
-      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
   return from_magnitude(value < 0, magnitude);
 }
 
@@ -227,7 +233,8 @@ double Extended::to_double() const {
   const std::uint64_t sign = negative_ ? std::uint64_t{1} << 63 : 0;
   if (is_infinite()) return std::bit_cast<double>(sign | 0x7FF0000000000000u);
   if (is_zero()) return std::bit_cast<double>(sign);
-  const Rounded rounded = round_to_format(Exact{UInt128{0, significand_}, lsb_exponent_of(*this)}, double_format);
+  const Rounded rounded =
+      round_to_format(Exact{UInt128{0, significand_}, lsb_exponent_of(*this)}, double_format);
   return std::bit_cast<double>(pack_ieee(negative_, rounded, double_format, 11));
 }
 
@@ -236,8 +243,10 @@ float Extended::to_float() const {
   const std::uint32_t sign = negative_ ? std::uint32_t{1} << 31 : 0;
   if (is_infinite()) return std::bit_cast<float>(sign | 0x7F800000u);
   if (is_zero()) return std::bit_cast<float>(sign);
-  const Rounded rounded = round_to_format(Exact{UInt128{0, significand_}, lsb_exponent_of(*this)}, single_format);
-  return std::bit_cast<float>(static_cast<std::uint32_t>(pack_ieee(negative_, rounded, single_format, 8)));
+  const Rounded rounded =
+      round_to_format(Exact{UInt128{0, significand_}, lsb_exponent_of(*this)}, single_format);
+  return std::bit_cast<float>(
+      static_cast<std::uint32_t>(pack_ieee(negative_, rounded, single_format, 8)));
 }
 
 std::int64_t Extended::truncate_to_int64() const {
@@ -260,9 +269,13 @@ std::int64_t Extended::truncate_to_int64() const {
   return static_cast<std::int64_t>(bits);
 }
 
-Extended operator+(const Extended& a, const Extended& b) { return add_signed(a, b.negative(), b); }
+Extended operator+(const Extended& a, const Extended& b) {
+  return add_signed(a, b.negative(), b);
+}
 
-Extended operator-(const Extended& a, const Extended& b) { return add_signed(a, !b.negative(), b); }
+Extended operator-(const Extended& a, const Extended& b) {
+  return add_signed(a, !b.negative(), b);
+}
 
 Extended operator*(const Extended& a, const Extended& b) {
   const bool negative = a.negative() != b.negative();
@@ -303,7 +316,8 @@ Extended operator/(const Extended& a, const Extended& b) {
   UInt128 remainder{};
   UInt128 quotient{};
   for (int bit = 63 + quotient_extra_bits; bit >= 0; --bit) {
-    const std::uint64_t next = bit >= quotient_extra_bits ? (dividend >> (bit - quotient_extra_bits)) & 1 : 0;
+    const std::uint64_t next =
+        bit >= quotient_extra_bits ? (dividend >> (bit - quotient_extra_bits)) & 1 : 0;
     remainder = add(shift_left(remainder, 1), UInt128{0, next});
     quotient = shift_left(quotient, 1);
     if (!less(remainder, UInt128{0, divisor})) {
@@ -312,8 +326,8 @@ Extended operator/(const Extended& a, const Extended& b) {
     }
   }
   if (!(remainder == UInt128{})) quotient.low |= 1;  // sticky
-  const int exponent = (lsb_exponent_of(a) - dividend_shift) - (lsb_exponent_of(b) - divisor_shift) -
-                       quotient_extra_bits;
+  const int exponent = (lsb_exponent_of(a) - dividend_shift) -
+                       (lsb_exponent_of(b) - divisor_shift) - quotient_extra_bits;
   return pack_extended(negative, round_to_extended(Exact{quotient, exponent}));
 }
 
@@ -329,8 +343,8 @@ std::weak_ordering operator<=>(const Extended& a, const Extended& b) {
     magnitude = a.biased_exponent() < b.biased_exponent() ? std::weak_ordering::less
                                                           : std::weak_ordering::greater;
   } else if (a.significand() != b.significand()) {
-    magnitude = a.significand() < b.significand() ? std::weak_ordering::less
-                                                  : std::weak_ordering::greater;
+    magnitude =
+        a.significand() < b.significand() ? std::weak_ordering::less : std::weak_ordering::greater;
   }
   if (!a.negative()) return magnitude;
   return 0 <=> magnitude;

@@ -73,9 +73,7 @@ class Extended {
   // Exact comparison; +0 and -0 are equal. A NaN operand is an invalid
   // operation, so the result is always ordered.
   friend std::weak_ordering operator<=>(const Extended& a, const Extended& b);
-  friend bool operator==(const Extended& a, const Extended& b) {
-    return (a <=> b) == 0;
-  }
+  friend bool operator==(const Extended& a, const Extended& b) { return (a <=> b) == 0; }
 
   // Bit-for-bit identity (distinguishes +0 from -0).
   constexpr bool same_bits(const Extended& other) const {

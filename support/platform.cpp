@@ -50,7 +50,9 @@ long read_some(int handle, void* buffer, std::size_t capacity) {
   }
 }
 
-bool is_character_device(int handle) { return ::isatty(handle) == 1; }
+bool is_character_device(int handle) {
+  return ::isatty(handle) == 1;
+}
 
 void move_position_back(int handle, long count) {
   struct stat status {};
@@ -70,7 +72,9 @@ LocalTimeOfDay local_time_of_day() {
                         static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
 }
 
-void prepare_time_of_day() { ::tzset(); }
+void prepare_time_of_day() {
+  ::tzset();
+}
 
 namespace {
 
@@ -134,6 +138,8 @@ void remove_fault_handler() {
   fault_handler = nullptr;
 }
 
-void end_process(int status) { ::_exit(status); }
+void end_process(int status) {
+  ::_exit(status);
+}
 
 }  // namespace support::platform

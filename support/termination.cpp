@@ -41,9 +41,7 @@ class ReportText {
     return *this << std::string_view(text, static_cast<std::size_t>(digits));
   }
 
-  void write_to(int handle) const {
-    platform::write_ignoring_errors(handle, buffer_, length_);
-  }
+  void write_to(int handle) const { platform::write_ignoring_errors(handle, buffer_, length_); }
 
  private:
   char buffer_[256] = {};
@@ -101,7 +99,9 @@ bool register_exit_routine(ExitRoutine routine) {
   return true;
 }
 
-void set_pending_line_probe(PendingLineProbe probe) { pending_line_probe = probe; }
+void set_pending_line_probe(PendingLineProbe probe) {
+  pending_line_probe = probe;
+}
 
 void stop_program() {
   // The flag stays set: the console's exit routine ends the stop's own line.

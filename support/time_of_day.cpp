@@ -23,6 +23,8 @@ void get_time_of_day(std::int32_t* hour, std::int32_t* minute, std::int32_t* sec
   store_low_half(hundredths, now.hundredths);
 }
 
-void prepare_time_of_day() { platform::prepare_time_of_day(); }
+void prepare_time_of_day() {
+  platform::prepare_time_of_day();
+}
 
 }  // namespace support

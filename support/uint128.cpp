@@ -14,7 +14,8 @@ UInt128 multiply_64x64(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t high_low = a_high * b_low;
   const std::uint64_t high_high = a_high * b_high;
 
-  const std::uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
+  const std::uint64_t middle =
+      (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
   UInt128 result;
   result.low = (middle << 32) | (low_low & 0xFFFFFFFFu);
   result.high = high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
@@ -32,7 +33,8 @@ static int count_leading_zeros_64(std::uint64_t value) {
 }
 
 int count_leading_zeros(UInt128 value) {
-  return value.high != 0 ? count_leading_zeros_64(value.high) : 64 + count_leading_zeros_64(value.low);
+  return value.high != 0 ? count_leading_zeros_64(value.high)
+                         : 64 + count_leading_zeros_64(value.low);
 }
 
 UInt128 shift_left(UInt128 value, int count) {
@@ -59,7 +61,9 @@ UInt128 subtract(UInt128 a, UInt128 b) {
   return difference;
 }
 
-bool less(UInt128 a, UInt128 b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+bool less(UInt128 a, UInt128 b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
 
 UInt128 shift_right_sticky(UInt128 value, int count) {
   if (count <= 0) return value;

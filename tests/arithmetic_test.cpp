@@ -22,10 +22,10 @@ TEST(TruncateToInt32, KeepsTheLow32BitsOfTheIntegerPart) {
       {-0.5, 0},
       {2147483647.9, 2147483647},
       {-2147483648.7, INT32_MIN},
-      {2147483648.0, INT32_MIN},        // beyond 32 bits: modulo 2^32
+      {2147483648.0, INT32_MIN},  // beyond 32 bits: modulo 2^32
       {-2147483649.0, 2147483647},
       {4294967296.5, 0},
-      {16806.999999, 16806},            // the largest quotient of the real generator
+      {16806.999999, 16806},  // the largest quotient of the real generator
   };
   for (const auto& c : cases) {
     EXPECT_EQ(support::truncate_to_int32(Extended::from_double(c.x)), c.expected) << c.x;

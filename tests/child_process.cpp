@@ -91,7 +91,9 @@ struct Pipe {
   }
 };
 
-std::string emulator() { return RNGCMP_EMULATOR; }
+std::string emulator() {
+  return RNGCMP_EMULATOR;
+}
 
 [[noreturn]] void exec_program(const std::string& path) {
   const std::string prefix = emulator();
@@ -118,8 +120,8 @@ ChildResult run_in_child(const std::function<void()>& body, const std::string& i
     ::dup2(in.read_end, 0);
     ::dup2(out.write_end, 1);
     ::dup2(err.write_end, 2);
-    for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end,
-                   err.write_end})
+    for (int fd :
+         {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
       ::close(fd);
     body();
     ::_exit(200);
@@ -130,35 +132,64 @@ ChildResult run_in_child(const std::function<void()>& body, const std::string& i
   return collect(pid, in.write_end, out.read_end, err.read_end, input);
 }
 
-ChildResult run_program(const std::string& path, const std::string& input) {
-  return run_in_child([&] { exec_program(path); }, input);
-}
+namespace {
 
-ChildResult run_program_from_file(const std::string& path, const std::string& input) {
-  char name[] = "/tmp/rngcmp-input-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp");
-  write_fully(fd, input);
-  ::close(fd);
-  Pipe out, err;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int input_fd = ::open(name, O_RDONLY);
-    ::dup2(input_fd, 0);
-    ::dup2(out.write_end, 1);
-    ::dup2(err.write_end, 2);
-    for (int f : {input_fd, out.read_end, out.write_end, err.read_end, err.write_end}) ::close(f);
-    exec_program(path);
+// A temporary file that is removed again when the test is done with it.
+struct TemporaryFile {
+  std::string name;
+  explicit TemporaryFile(const std::string& contents) {
+    char pattern[] = "/tmp/rngcmp-test-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd < 0) throw std::runtime_error("mkstemp");
+    write_fully(fd, contents);
+    ::close(fd);
+    name = pattern;
   }
-  ::close(out.write_end);
-  ::close(err.write_end);
-  ChildResult result = collect(pid, -1, out.read_end, err.read_end, "");
-  ::unlink(name);
+  ~TemporaryFile() { ::unlink(name.c_str()); }
+  std::string contents() const {
+    std::string text;
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+  }
+};
+
+}  // namespace
+
+ChildResult run_program(const std::string& path, const std::string& input,
+                        const Redirection& redirection) {
+  if (!redirection.input_from_file && !redirection.output_to_file && !redirection.output_path) {
+    return run_in_child([&] { exec_program(path); }, input);
+  }
+  const TemporaryFile input_file(input);
+  const TemporaryFile output_file("");
+  ChildResult result = run_in_child(
+      [&] {
+        if (redirection.input_from_file) {
+          const int fd = ::open(input_file.name.c_str(), O_RDONLY);
+          ::dup2(fd, 0);
+          ::close(fd);
+        }
+        if (redirection.output_to_file || redirection.output_path) {
+          const char* name =
+              redirection.output_path ? redirection.output_path : output_file.name.c_str();
+          const int fd = ::open(name, O_WRONLY);
+          ::dup2(fd, 1);
+          ::close(fd);
+        }
+        exec_program(path);
+      },
+      redirection.input_from_file ? "" : input);
+  if (redirection.output_to_file) result.out = output_file.contents();
   return result;
 }
 
-ChildResult run_program_on_terminal(const std::string& path, const std::vector<TerminalStep>& steps) {
+ChildResult run_program_on_terminal(const std::string& path,
+                                    const std::vector<TerminalStep>& steps) {
   int master = -1;
   std::fflush(nullptr);
   // A terminal in its default cooked mode, except that output is passed
@@ -169,8 +200,8 @@ ChildResult run_program_on_terminal(const std::string& path, const std::vector<T
   mode.c_oflag = 0;
   mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
   mode.c_cflag = CS8 | CREAD;
-  mode.c_cc[VEOF] = 4;     // Ctrl-D
-  mode.c_cc[VINTR] = 3;    // Ctrl-C
+  mode.c_cc[VEOF] = 4;   // Ctrl-D
+  mode.c_cc[VINTR] = 3;  // Ctrl-C
   mode.c_cc[VERASE] = 0x7F;
   mode.c_cc[VMIN] = 1;
   winsize size{24, 80, 0, 0};

@@ -10,9 +10,9 @@
 namespace testing_support {
 
 struct ChildResult {
-  std::string out;   // bytes on standard output
-  std::string err;   // bytes on standard error
-  int status = -1;   // exit status, or 128 + signal number when killed
+  std::string out;  // bytes on standard output
+  std::string err;  // bytes on standard error
+  int status = -1;  // exit status, or 128 + signal number when killed
 };
 
 // Runs `body` in a forked child whose standard input is `input` (through a
@@ -20,12 +20,16 @@ struct ChildResult {
 // the process; if it returns, the child exits with status 200.
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input = "");
 
-// Runs the program at `path` with standard input fed from `input` through a
-// pipe, and standard output and error through pipes.
-ChildResult run_program(const std::string& path, const std::string& input);
+// Where the program's standard input comes from and its output goes.
+struct Redirection {
+  bool input_from_file = false;       // a regular file holding the input, else a pipe
+  bool output_to_file = false;        // a regular file, read back afterwards, else a pipe
+  const char* output_path = nullptr;  // a given output file (e.g. /dev/full) instead
+};
 
-// The same with standard input read from a regular file holding `input`.
-ChildResult run_program_from_file(const std::string& path, const std::string& input);
+// Runs the program at `path` with standard input holding `input`.
+ChildResult run_program(const std::string& path, const std::string& input,
+                        const Redirection& redirection = {});
 
 // Runs the program on a fresh pseudo-terminal (standard input, output and
 // error all on the terminal side). `lines` are typed one after another, each
@@ -36,7 +40,8 @@ struct TerminalStep {
   std::string wait_for;  // output that must have arrived before typing
   std::string type;      // bytes typed, e.g. "2\r"
 };
-ChildResult run_program_on_terminal(const std::string& path, const std::vector<TerminalStep>& steps);
+ChildResult run_program_on_terminal(const std::string& path,
+                                    const std::vector<TerminalStep>& steps);
 
 // The path of the program under test, with the emulator prefix of a cross
 // build when there is one.

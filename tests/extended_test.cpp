@@ -19,8 +19,12 @@ using support::Extended;
 using Rational = boost::multiprecision::cpp_rational;
 using BigInt = boost::multiprecision::cpp_int;
 
-std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
-std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
+std::uint64_t bits_of(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+std::uint32_t bits_of(float x) {
+  return std::bit_cast<std::uint32_t>(x);
+}
 
 // 2^k as an extended value.
 Extended power_of_two(int k) {
@@ -61,9 +65,10 @@ TEST(ExtendedRounding, TiesGoToEven) {
   EXPECT_EQ((big + Extended::from_double(1.5)).significand(), Extended::integer_bit + 2);
   // Single: 1 + 2^-24 -> 1.0f, 1 + 3 x 2^-24 -> 1 + 2^-22.
   EXPECT_EQ(bits_of((Extended::from_double(1.0) + power_of_two(-24)).to_float()), 0x3F800000u);
-  EXPECT_EQ(bits_of((Extended::from_double(1.0) + Extended::from_int32(3) * power_of_two(-24))
-                        .to_float()),
-            0x3F800002u);
+  EXPECT_EQ(
+      bits_of(
+          (Extended::from_double(1.0) + Extended::from_int32(3) * power_of_two(-24)).to_float()),
+      0x3F800002u);
 }
 
 TEST(ExtendedRounding, CarryOutOfTheSignificand) {
@@ -89,7 +94,7 @@ TEST(ExtendedRounding, DivisionRoundsOnce) {
 
 TEST(ExtendedLoads, AreExact) {
   EXPECT_EQ(bits_of(Extended::from_double(0x1.23456789abcdfp-1030).to_double()),
-            bits_of(0x1.23456789abcdfp-1030));  // a double denormal
+            bits_of(0x1.23456789abcdfp-1030));                         // a double denormal
   EXPECT_EQ(bits_of(Extended::from_float(0x1p-149f).to_float()), 1u);  // smallest single
   EXPECT_EQ(Extended::from_int32(INT32_MIN).significand(), Extended::integer_bit);
   EXPECT_TRUE(Extended::from_int32(INT32_MIN).negative());
@@ -134,7 +139,8 @@ struct MathErrorCase {
 };
 
 const MathErrorCase math_error_cases[] = {
-    {"ZeroByZero", [] { return Extended{} / Extended{}; }, "M6101: MATH\r\n- floating-point error: invalid", 129},
+    {"ZeroByZero", [] { return Extended{} / Extended{}; },
+     "M6101: MATH\r\n- floating-point error: invalid", 129},
     {"InfinityMinusInfinity",
      [] { return Extended::from_double(INFINITY) - Extended::from_double(INFINITY); },
      "M6101: MATH\r\n- floating-point error: invalid", 129},
@@ -148,8 +154,7 @@ const MathErrorCase math_error_cases[] = {
      "M6103: MATH\r\n- floating-point error: divide by 0", 131},
     {"ProductOverflow", [] { return power_of_two(16000) * power_of_two(16000); },
      "M6104: MATH\r\n- floating-point error: overflow", 132},
-    {"StoreOverflow",
-     [] { return Extended::from_double(power_of_two(1024).to_double()); },
+    {"StoreOverflow", [] { return Extended::from_double(power_of_two(1024).to_double()); },
      "M6104: MATH\r\n- floating-point error: overflow", 132},
 };
 
@@ -180,7 +185,8 @@ void expect_correctly_rounded(const Rational& exact, const Extended& result, int
   // The unit in the last place of `got` at the given precision.
   const int biased = result.biased_exponent() == 0 ? 1 : result.biased_exponent();
   const int lsb = biased - Extended::exponent_bias - (precision - 1);
-  const Rational ulp = lsb < 0 ? Rational(1) / Rational(BigInt(1) << -lsb) : Rational(BigInt(1) << lsb);
+  const Rational ulp =
+      lsb < 0 ? Rational(1) / Rational(BigInt(1) << -lsb) : Rational(BigInt(1) << lsb);
   const Rational error = abs(exact - got);
   EXPECT_LE(error, ulp / 2) << "significand " << std::hex << result.significand();
   if (error == ulp / 2) {
@@ -194,9 +200,14 @@ Extended random_operand(std::mt19937_64& random) {
   std::uint64_t significand = random() | Extended::integer_bit;
   // Runs of ones and zeros make carries, ties and cancellations likely.
   switch (random() % 4) {
-    case 0: significand |= 0x00000000FFFFFFFFu; break;
-    case 1: significand &= 0xFFFFFFFF00000000u; break;
-    default: break;
+    case 0:
+      significand |= 0x00000000FFFFFFFFu;
+      break;
+    case 1:
+      significand &= 0xFFFFFFFF00000000u;
+      break;
+    default:
+      break;
   }
   return Extended::from_fields(negative, Extended::exponent_bias + exponent, significand);
 }
@@ -206,7 +217,9 @@ TEST(ExtendedProperty, OperationsAreCorrectlyRoundedOnce) {
   for (int i = 0; i < 20000; ++i) {
     const Extended a = random_operand(random);
     Extended b = random_operand(random);
-    if (i % 5 == 0) b = Extended::from_fields(!a.negative(), a.biased_exponent() - static_cast<int>(random() % 3), a.significand() ^ (random() & 0xFF));
+    if (i % 5 == 0)
+      b = Extended::from_fields(!a.negative(), a.biased_exponent() - static_cast<int>(random() % 3),
+                                a.significand() ^ (random() & 0xFF));
     const Rational x = exact_value(a);
     const Rational y = exact_value(b);
     const Extended sum = a + b, difference = a - b, product = a * b, quotient = a / b;

@@ -131,7 +131,8 @@ TEST(StartupReports, HaveTheirTextAndStatus255) {
 
 TEST(StartupReports, IntegerDivideRunsTheExitRoutines) {
   const auto result = run_in_child([] {
-    support::register_exit_routine([] { support::platform::write_ignoring_errors(1, "closed", 6); });
+    support::register_exit_routine(
+        [] { support::platform::write_ignoring_errors(1, "closed", 6); });
     support::report_startup_error(support::StartupError::integer_divide_by_zero);
   });
   EXPECT_EQ(result.out, "closed");

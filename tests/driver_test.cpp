@@ -1,0 +1,164 @@
+// The timed run: clock readings, the elapsed time, and the loop of every
+// selection with its extremes and final state.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "console/console_state.hpp"
+#include "driver/clock_reading.hpp"
+#include "driver/program_state.hpp"
+#include "driver/report.hpp"
+#include "driver/timed_run.hpp"
+#include "generators/state_blocks.hpp"
+#include "support/termination.hpp"
+#include "tests/child_process.hpp"
+
+namespace {
+
+std::uint64_t bits_of(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+std::uint32_t bits_of(float x) {
+  return std::bit_cast<std::uint32_t>(x);
+}
+
+TEST(ClockReading, IsTheDoubleNearestToTheReading) {
+  const struct {
+    int hour, minute, second, hundredths;
+    std::uint64_t bits;
+  } cases[] = {
+      {0, 0, 1, 14, 0x3FF23D70A3D70A3Du},  // two double operations give ...3E
+      {12, 34, 56, 78, 0x40E61E18F5C28F5Cu},
+      {12, 34, 57, 5, 0x40E61E219999999Au},
+      {0, 0, 0, 0, 0},
+      {23, 59, 59, 99, std::bit_cast<std::uint64_t>(86399.99)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bits_of(driver::seconds_since_midnight(c.hour, c.minute, c.second, c.hundredths)),
+              c.bits)
+        << c.hour << ":" << c.minute << ":" << c.second << "." << c.hundredths;
+  }
+}
+
+TEST(ClockReading, EveryReadingOfTheFirstEightSecondsIsNearest) {
+  // The readings where divide-then-add in double would differ all lie here.
+  for (int second = 0; second < 8; ++second) {
+    for (int hundredths = 0; hundredths < 100; ++hundredths) {
+      const double expected = std::stod(std::to_string(second) + "." +
+                                        (hundredths < 10 ? "0" : "") + std::to_string(hundredths));
+      EXPECT_EQ(driver::seconds_since_midnight(0, 0, second, hundredths), expected);
+    }
+  }
+}
+
+TEST(ElapsedSeconds, IsTheExactDifferenceRoundedOnce) {
+  const double start = driver::seconds_since_midnight(12, 34, 56, 78);
+  const double end = driver::seconds_since_midnight(12, 34, 57, 5);
+  EXPECT_EQ(bits_of(driver::elapsed_seconds(start, end)), 0x3FD147AE147C0000u);
+  EXPECT_EQ(driver::elapsed_seconds(start, start), 0.0);
+}
+
+TEST(ElapsedSeconds, ARunAcrossMidnightIsNotNegative) {
+  // 23:59:59.50 to 00:00:00.25 is 0.75 seconds, not -86399.25.
+  const double start = driver::seconds_since_midnight(23, 59, 59, 50);
+  const double end = driver::seconds_since_midnight(0, 0, 0, 25);
+  EXPECT_EQ(driver::elapsed_seconds(start, end), 0.75);
+}
+
+// The states and extremes as the menu leaves them before each run.
+class DrawNumbers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    driver::MSEED = 1;
+    generators::DSEED = 1.0;
+    generators::ISEED = 1;
+    driver::ZMAX = driver::ZMIN = 0.5;
+    driver::YMAX = driver::YMIN = 0.5f;
+  }
+};
+
+TEST_F(DrawNumbers, DoubleSelections) {
+  const struct {
+    std::int32_t selection, count;
+    std::uint64_t zmax, zmin;
+    std::int32_t mseed, iseed;
+    double dseed;
+  } cases[] = {
+      {1, 5, 0x3FEB3D7D96B67AFBu, 0x3FA62830782C5061u, -1961617347, 1, 1.0},
+      {2, 1, 0x3FE0000000000000u, 0x3EE069C0001069C0u, 1, 16807, 1.0},  // max stays 0.5
+      {2, 5, 0x3FE82DEB36582DEBu, 0x3EE069C0001069C0u, 1, 1144108930, 1.0},
+      {3, 5, 0x3FE82DEB36705BD6u, 0x3EE069C00020D380u, 1, 1, 1144108930.0},
+      {1, 10000, 0x3FEFFF3470BFFE69u, 0x3F247B480028F694u, 1907523137, 1, 1.0},
+      {2, 10000, 0x3FEFFFFFE2E00000u, 0x3ED05F8000105F80u, 1, 1043618065, 1.0},
+      {3, 10000, 0x3FEFFFFFE3000000u, 0x3ED05F800020BF00u, 1, 1, 1043618065.0},
+      {3, -3, 0x3FE0000000000000u, 0x3FE0000000000000u, 1, 1, 1.0},  // draws none
+      {1, INT32_MIN, 0x3FE0000000000000u, 0x3FE0000000000000u, 1, 1, 1.0},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_FALSE(driver::draw_numbers(c.selection, c.count).failed);
+    EXPECT_EQ(bits_of(driver::ZMAX), c.zmax) << c.selection << ", " << c.count;
+    EXPECT_EQ(bits_of(driver::ZMIN), c.zmin) << c.selection << ", " << c.count;
+    EXPECT_EQ(driver::MSEED, c.mseed);
+    EXPECT_EQ(generators::ISEED, c.iseed);
+    EXPECT_EQ(generators::DSEED, c.dseed);
+  }
+}
+
+TEST_F(DrawNumbers, UnlistedSelectionsRunTheRealGenerator) {
+  for (std::int32_t selection : {7, -1, 65537, 5, INT32_MIN}) {
+    SetUp();
+    driver::draw_numbers(selection, 10);
+    EXPECT_EQ(driver::ZMAX, 0.9346928959408276) << selection;
+    EXPECT_EQ(bits_of(driver::ZMIN), 0x3EE069C00020D380u) << selection;
+    EXPECT_EQ(driver::MSEED, 1);
+  }
+}
+
+TEST_F(DrawNumbers, SingleSelection) {
+  const struct {
+    std::int32_t count;
+    std::uint32_t ymax, ymin;
+    std::int32_t iseed;
+  } cases[] = {
+      {5, 0x3F416F57u, 0x37034DFEu, 1144108930},
+      {10000, 0x3F7FFFFCu, 0x3682FBFEu, 1043618065},
+      {0, 0x3F000000u, 0x3F000000u, 1},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_FALSE(driver::draw_numbers(4, c.count).failed);
+    EXPECT_EQ(bits_of(driver::YMAX), c.ymax) << c.count;
+    EXPECT_EQ(bits_of(driver::YMIN), c.ymin) << c.count;
+    EXPECT_EQ(generators::ISEED, c.iseed);
+    EXPECT_EQ(bits_of(driver::ZMAX), 0x3FE0000000000000u);  // the double extremes stay as reset
+  }
+}
+
+TEST(RangeFailure, WritesTheRecordThenStops) {
+  // No state the generator can reach fails the check (its numbers lie in
+  // 4.66e-10 .. 0.99999982), so the record and the stop are shown directly,
+  // as they end a run through pipes: the stop ends the record's line, and the
+  // exit ends the stop's.
+  const struct {
+    std::int32_t n;
+    float y;
+    const char* record;
+  } cases[] = {
+      {7, 1.0f, "N, Y =          7        1.000000"},
+      {123456, 0.0f, "N, Y =     123456    0.000000E+00"},
+  };
+  for (const auto& c : cases) {
+    const auto result = testing_support::run_in_child([&] {
+      console::open_console();
+      driver::write_range_failure(c.n, c.y);
+      support::stop_program();
+    });
+    EXPECT_EQ(result.out, std::string(c.record) + "\r\nStop - Program terminated.\r\n\r\n");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+}  // namespace
