@@ -51,19 +51,32 @@ inline constexpr std::uint8_t integer_value = 0x4E;        // type 3, by value, 
 inline constexpr std::uint8_t single_address = 0x2D;       // type 11, address in the descriptor
 inline constexpr std::uint8_t double_address = 0x31;       // type 12, address in the descriptor
 inline constexpr std::uint8_t double_list_address = 0x33;  // type 12, address from the list
-inline constexpr std::uint8_t integer_address = 0x0D;      // type 3, address in the descriptor (reads)
+inline constexpr std::uint8_t integer_address = 0x0D;  // type 3, address in the descriptor (reads)
 
 inline constexpr std::uint8_t length_in_next_byte = 0x20;  // length descriptor of a character item
 inline constexpr std::uint8_t end_of_statement = 0x00;     // finish the record or the line
 inline constexpr std::uint8_t end_keep_record = 0x01;      // stop without finishing it
 
-enum class Type : std::uint8_t { integer32 = 3, character = 10, single = 11, double_precision = 12 };
+enum class Type : std::uint8_t {
+  integer32 = 3,
+  character = 10,
+  single = 11,
+  double_precision = 12
+};
 
-constexpr Type type_of(std::uint8_t code) { return static_cast<Type>((code >> 2) & 0x0F); }
-constexpr bool operand_is_value(std::uint8_t code) { return (code & 0x40) != 0; }
-constexpr bool operand_in_list(std::uint8_t code) { return (code & 0x02) != 0; }
+constexpr Type type_of(std::uint8_t code) {
+  return static_cast<Type>((code >> 2) & 0x0F);
+}
+constexpr bool operand_is_value(std::uint8_t code) {
+  return (code & 0x40) != 0;
+}
+constexpr bool operand_in_list(std::uint8_t code) {
+  return (code & 0x02) != 0;
+}
 // Bit 7 of a numeric item: a repeat-count byte follows (arrays; not used).
-constexpr bool repeat_count_follows(std::uint8_t code) { return (code & 0x80) != 0; }
+constexpr bool repeat_count_follows(std::uint8_t code) {
+  return (code & 0x80) != 0;
+}
 
 // The length descriptor of a character item: high nibble 2, the length is in
 // the next byte; low nibble 0, one element.
@@ -75,7 +88,8 @@ static_assert(type_of(character_constant) == Type::character);
 static_assert(type_of(integer_value) == Type::integer32 && operand_is_value(integer_value) &&
               operand_in_list(integer_value));
 static_assert(type_of(single_address) == Type::single && !operand_in_list(single_address));
-static_assert(type_of(double_address) == Type::double_precision && !operand_in_list(double_address));
+static_assert(type_of(double_address) == Type::double_precision &&
+              !operand_in_list(double_address));
 static_assert(type_of(double_list_address) == Type::double_precision &&
               operand_in_list(double_list_address));
 static_assert(type_of(integer_address) == Type::integer32 && !operand_is_value(integer_address) &&

@@ -91,17 +91,30 @@ struct Pipe {
   }
 };
 
-std::string emulator() {
-  return RNGCMP_EMULATOR;
+// The blank-separated words of the emulator command of a cross build, e.g.
+// "/usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu"; none for a native build.
+std::vector<std::string> emulator_words() {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : std::string(RNGCMP_EMULATOR) + ' ') {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
 }
 
+// Replaces the child with the program, behind the emulator when there is one.
 [[noreturn]] void exec_program(const std::string& path) {
-  const std::string prefix = emulator();
-  if (prefix.empty()) {
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-  } else {
-    ::execl(prefix.c_str(), prefix.c_str(), path.c_str(), static_cast<char*>(nullptr));
-  }
+  std::vector<std::string> words = emulator_words();
+  words.push_back(path);
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  ::execv(arguments[0], arguments.data());
   ::_exit(127);
 }
 

@@ -177,6 +177,10 @@ TEST(Dialogue, EndOfInputAtEitherPrompt) {
   }
 }
 
+// The last menu line with the line end the read writes before it waits: the
+// moment to type the selection.
+const std::string menu_end = "SNGLE PRECISION, INTEGER ARITHMETIC\r\n";
+
 // On a terminal one console record serves both directions: a read ends the
 // prompt's line itself, the terminal echoes the typed line, and the next
 // record starts right below it.
@@ -189,7 +193,7 @@ std::vector<TerminalStep> typed(const std::vector<std::pair<std::string, std::st
 TEST(Terminal, OnePassThenTheStop) {
   const ChildResult result = testing_support::run_program_on_terminal(
       testing_support::program_path(),
-      typed({{"ARITHMETIC\r\n", "2\r"}, {"NUMBERS\r\n", "10000\r"}, {"ARITHMETIC\r\n", "0\r"}}));
+      typed({{menu_end, "2\r"}, {"NUMBERS\r\n", "10000\r"}, {menu_end, "0\r"}}));
   const std::string expected = menu_lines() + "\r\n2\n" + prompt + "\r\n10000\n" +
                                " ZMAX =   9.999999457504600E-001\r\n"
                                " ZMIN =   3.903638572409665E-006\r\n"
@@ -204,7 +208,7 @@ TEST(Terminal, FailedReadAtTheCountPrompt) {
   // A bad value ended by the line end: the read has disposed of its line, so
   // nothing follows the report.
   ChildResult result = testing_support::run_program_on_terminal(
-      testing_support::program_path(), typed({{"ARITHMETIC\r\n", "2\r"}, {"NUMBERS\r\n", "3x\r"}}));
+      testing_support::program_path(), typed({{menu_end, "2\r"}, {"NUMBERS\r\n", "3x\r"}}));
   EXPECT_EQ(
       result.out,
       menu_lines() + "\r\n2\n" + prompt +
@@ -213,7 +217,7 @@ TEST(Terminal, FailedReadAtTheCountPrompt) {
   // The end-of-file key on an empty line: the line is still owed, and the
   // exit ends it after the report.
   result = testing_support::run_program_on_terminal(
-      testing_support::program_path(), typed({{"ARITHMETIC\r\n", "2\r"}, {"NUMBERS\r\n", "\x04"}}));
+      testing_support::program_path(), typed({{menu_end, "2\r"}, {"NUMBERS\r\n", "\x04"}}));
   EXPECT_EQ(result.out,
             menu_lines() + "\r\n2\n" + prompt +
                 "\r\n\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n\r\n");

@@ -1,0 +1,396 @@
+// The integer reader: the conversion of a value text on its own, then whole
+// read statements in child processes, seen as a user sees them: what is
+// stored, the bytes on standard output, the report and the exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console_state.hpp"
+#include "console/reader.hpp"
+#include "console/record_writer.hpp"
+#include "console/statement_descriptor.hpp"
+#include "support/error_numbers.hpp"
+#include "support/platform.hpp"
+#include "support/termination.hpp"
+#include "tests/child_process.hpp"
+
+namespace {
+
+using console::Arrangement;
+using support::RunTimeError;
+using testing_support::ChildResult;
+
+// Conversion edges beyond the typed lines below: the order of two failures
+// in one value, and bases at the limits.
+struct Conversion {
+  const char* text;
+  std::int32_t value;
+  std::optional<RunTimeError> error;
+};
+
+const Conversion conversions[] = {
+    // Bases at their limits.
+    {"36#z", 35, std::nullopt},
+    {"2#11111111111111111111111111111111", -1, std::nullopt},
+    {"10#16#FF", 255, std::nullopt},  // base 10 written out may be followed by another
+    {"10#2147483648", 0, RunTimeError::integer_overflow},
+    {"256#1", 0, RunTimeError::base_out_of_range},    // low 8 bits 0
+    {"258#1", 0, RunTimeError::base_out_of_range},    // low 8 bits 2: a base by its whole value
+    {"65536#1", 0, RunTimeError::base_out_of_range},  // low 16 bits 0
+    // Beyond 32 bits in any base; beyond 31 in base 10 only.
+    {"4294967295", 0, RunTimeError::integer_overflow},
+    {"16#100000000", 0, RunTimeError::integer_overflow},
+    {"16#80000000", std::numeric_limits<std::int32_t>::min(), std::nullopt},
+    {"-16#80000000", std::numeric_limits<std::int32_t>::min(), std::nullopt},
+    // The first failure from the left, but the decimal range only where the
+    // digits end.
+    {"3x99999999999", 0, RunTimeError::invalid_integer},
+    {"99999999999x", 0, RunTimeError::integer_overflow},
+    {"2147483648x", 0, RunTimeError::integer_overflow},
+    {"2147483648#1", 0, RunTimeError::base_out_of_range},
+    {"16#G#", 0, RunTimeError::invalid_integer},
+    {"", 0, std::nullopt},
+};
+
+TEST(ConvertInteger, Edges) {
+  for (const Conversion& c : conversions) {
+    const console::IntegerConversion result = console::convert_integer(c.text);
+    EXPECT_EQ(result.error, c.error) << c.text;
+    if (!c.error) {
+      EXPECT_EQ(result.value, c.value) << c.text;
+    }
+  }
+}
+
+std::string read_error_report(RunTimeError error) {
+  return "\r\nrun-time error F" + std::to_string(static_cast<int>(error)) + ": READ(CON)\r\n- " +
+         std::string(support::message_text(error)) + "\r\n";
+}
+
+// Marks a variable that no read has stored into.
+constexpr std::int32_t untouched = std::numeric_limits<std::int32_t>::min();
+
+// Runs `reads` read statements in a child whose standard input is a pipe
+// holding `input`, and writes what each stored ("null" for nothing), joined by
+// commas, on standard output.
+ChildResult read_in_child(const std::string& input, int reads = 1) {
+  return testing_support::run_in_child(
+      [&] {
+        console::open_console();
+        std::string shown;
+        for (int i = 0; i < reads; ++i) {
+          static std::int32_t variable;
+          variable = untouched;
+          static constexpr console::IntegerRead read{&variable};
+          console::read_statement(read.descriptor());
+          if (i > 0) shown += ',';
+          shown += variable == untouched ? "null" : std::to_string(variable);
+        }
+        support::platform::write_all(support::platform::standard_output, shown.data(),
+                                     shown.size());
+        support::exit_program(0);
+      },
+      input);
+}
+
+// One read of a line, and its outcome: the value stored, "null", or the
+// number of the run-time error that ends the program.
+struct TypedLine {
+  std::string input;
+  std::string outcome;
+};
+
+const TypedLine typed_lines[] = {
+    // Values.
+    {"3\n", "3"},
+    {" 3\n", "3"},
+    {"\t3\n", "3"},
+    {"+3\n", "3"},
+    {"-2\n", "-2"},
+    {"007\n", "7"},
+    {"2147483647\n", "2147483647"},
+    {"-2147483647\n", "-2147483647"},
+    {"+\n", "0"},
+    {"-\n", "0"},
+    {"- 3\n", "0"},  // the sign alone is the value
+    // Separators end the value; what follows on the line is dropped.
+    {"3,\n", "3"},
+    {"3/\n", "3"},
+    {"1,000\n", "1"},
+    {"3 4\n", "3"},
+    // Bases.
+    {"16#FF\n", "255"},
+    {"#ff\n", "255"},
+    {"0#FF\n", "255"},
+    {"-16#FF\n", "-255"},
+    {"2#101\n", "5"},
+    {"16#FFFFFFFF\n", "-1"},
+    {"16#\n", "0"},
+    // Repeat counts and null values.
+    {"2*3\n", "3"},
+    {"2* \n", "null"},
+    {"2*\n", "null"},
+    {",\n", "null"},
+    {" , 5\n", "null"},
+    {"/\n", "null"},
+    {"''\n", "null"},
+    // Lines: skipped while empty, read in pieces when long, CR LF, no line end.
+    {"\n7\n", "7"},
+    {"   \n5\n", "5"},
+    {"\t\n \n9\n", "9"},
+    {std::string(200, ' ') + "42\n", "42"},
+    {"3\r\n", "3"},
+    {"42", "42"},
+    {std::string("7\n\0\x1A", 4), "7"},       // trailing zero and Ctrl-Z bytes are dropped
+    {std::string(258, '0') + "7\n", "7"},     // the longest value that fits
+    {std::string(260, '0') + "\n", "F6407"},  // one beyond: never past the buffer
+    // Conversion errors.
+    {"2147483648\n", "F6100"},
+    {"-2147483648\n", "F6100"},
+    {"99999999999\n", "F6100"},
+    {"3.0\n", "F6101"},
+    {"3E2\n", "F6101"},
+    {"3x\n", "F6101"},
+    {"3-\n", "F6101"},
+    {"--3\n", "F6101"},
+    {"16#G\n", "F6101"},
+    {"x*3\n", "F6101"},
+    {"16#1#2\n", "F6302"},
+    {"37#1\n", "F6303"},
+    {"1#1\n", "F6303"},
+    {"256#1\n", "F6303"},
+    // Repeat count errors.
+    {"0*3\n", "F6502"},
+    {"*3\n", "F6502"},
+    {"65536*3\n", "F6502"},
+    {"2*3*4\n", "F6503"},
+    // Quoted and parenthesised values, one over two lines (the first byte of
+    // the second line is dropped).
+    {"'3'\n", "F6504"},
+    {"(3)\n", "F6504"},
+    {"'3\nab'\n", "F6504"},
+    // End of file: nothing, Ctrl-Z alone, Ctrl-Z last on a line.
+    {"", "F6501"},
+    {"\x1A", "F6501"},
+    {"\x1A\n", "F6501"},
+    {"12\x1A\n", "F6501"},
+    {"12\x1A\r\n", "F6501"},
+};
+
+TEST(ReadStatement, TypedLines) {
+  for (const TypedLine& line : typed_lines) {
+    const ChildResult result = read_in_child(line.input);
+    if (line.outcome[0] == 'F') {
+      const auto error = static_cast<RunTimeError>(std::stoi(line.outcome.substr(1)));
+      EXPECT_EQ(result.err, read_error_report(error)) << '"' << line.input << '"';
+      EXPECT_EQ(result.out, "") << '"' << line.input << '"';
+      EXPECT_EQ(result.status, 1) << '"' << line.input << '"';
+    } else {
+      EXPECT_EQ(result.out, line.outcome) << '"' << line.input << '"';
+      EXPECT_EQ(result.err, "") << '"' << line.input << '"';
+      EXPECT_EQ(result.status, 0) << '"' << line.input << '"';
+    }
+  }
+}
+
+// Every read starts on a new line: the rest of the line before is gone.
+TEST(ReadStatement, EachReadTakesItsOwnLine) {
+  EXPECT_EQ(read_in_child("3 4\n5\n", 2).out, "3,5");
+  EXPECT_EQ(read_in_child(",5\n6\n", 2).out, "null,6");
+  EXPECT_EQ(read_in_child("3\r\n5\r\n", 2).out, "3,5");
+  // A count before the line end ends the read with its line; the next line
+  // is the next read's.
+  EXPECT_EQ(read_in_child("2*\n7\n", 2).out, "null,7");
+}
+
+TEST(ReadStatement, FailedReadOfStandardInput) {
+  const ChildResult result = testing_support::run_in_child([] {
+    ::close(support::platform::standard_input);
+    console::open_console();
+    std::int32_t variable = 0;
+    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    support::exit_program(0);
+  });
+  EXPECT_EQ(result.err, read_error_report(RunTimeError::read_failed));
+  EXPECT_EQ(result.status, 1);
+}
+
+// The Ctrl-Z and zero bytes that end a file are left in it for whoever reads
+// it next.
+TEST(ReadStatement, TrailingEndOfFileMarksStayInTheFile) {
+  char name[] = "/tmp/rngcmp-console-XXXXXX";
+  const int file = ::mkstemp(name);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, "7\n\x1A\x1A", 4), 4);
+  const ChildResult result = testing_support::run_in_child([&] {
+    ::lseek(file, 0, SEEK_SET);
+    ::dup2(file, support::platform::standard_input);
+    console::open_console();
+    std::int32_t variable = 0;
+    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    const std::string shown =
+        std::to_string(variable) + " at " +
+        std::to_string(::lseek(support::platform::standard_input, 0, SEEK_CUR));
+    support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
+    support::exit_program(0);
+  });
+  ::close(file);
+  ::unlink(name);
+  EXPECT_EQ(result.out, "7 at 2");
+}
+
+// The prompt, one read and the stop: who ends the prompt's line, and whether
+// an owed line end is written at exit after a failed read.
+struct AroundRead {
+  Arrangement arrangement;
+  std::string input;
+  std::string out;                    // standard output
+  std::optional<RunTimeError> error;  // none: the stop
+};
+
+constexpr char stop_text[] = "Stop - Program terminated.\r\n";
+
+const AroundRead around_reads[] = {
+    // Shared: the read ends the prompt's line and the typed line ends the read's.
+    {Arrangement::shared, "3\n", std::string("PROMPT\r\n") + stop_text, std::nullopt},
+    // Separate: the output side keeps its line owed, so the stop ends it and the
+    // exit adds an empty last line.
+    {Arrangement::separate, "3\n", std::string("PROMPT\r\n") + stop_text + "\r\n", std::nullopt},
+    // Failures, shared: a line end met before the error has ended the line...
+    {Arrangement::shared, "3x\n", "PROMPT\r\n", RunTimeError::invalid_integer},
+    {Arrangement::shared, "\n3x 5\n", "PROMPT\r\n", RunTimeError::invalid_integer},
+    // ...an error on the first line before its end leaves it owed to the exit.
+    {Arrangement::shared, "3x 5\n", "PROMPT\r\n\r\n", RunTimeError::invalid_integer},
+    {Arrangement::shared, "3x,\n", "PROMPT\r\n\r\n", RunTimeError::invalid_integer},
+    {Arrangement::shared, "2*3*4\n", "PROMPT\r\n\r\n", RunTimeError::second_repeat_count},
+    {Arrangement::shared, "", "PROMPT\r\n\r\n", RunTimeError::end_of_file},
+    // Failures, separate: the prompt's line end always comes from the exit.
+    {Arrangement::separate, "3x\n", "PROMPT\r\n", RunTimeError::invalid_integer},
+    {Arrangement::separate, "", "PROMPT\r\n", RunTimeError::end_of_file},
+};
+
+void write_prompt() {
+  constexpr std::uint8_t bytes[] = {0x00, console::item::character_constant,
+                                    console::item::length_in_next_byte, 6,
+                                    console::item::end_of_statement};
+  const console::Argument arguments[] = {console::Argument::of_address("PROMPT")};
+  console::write_statement(console::StatementDescriptor{bytes}, arguments);
+}
+
+TEST(ReadStatement, BytesAroundARead) {
+  for (const AroundRead& c : around_reads) {
+    const ChildResult result = testing_support::run_in_child(
+        [&] {
+          console::open_console(c.arrangement);
+          write_prompt();
+          std::int32_t variable = 0;
+          console::read_statement(console::IntegerRead{&variable}.descriptor());
+          support::stop_program();
+        },
+        c.input);
+    const bool shared = c.arrangement == Arrangement::shared;
+    EXPECT_EQ(result.out, c.out) << (shared ? "shared " : "separate ") << '"' << c.input << '"';
+    EXPECT_EQ(result.err, c.error ? read_error_report(*c.error) : "") << '"' << c.input << '"';
+    EXPECT_EQ(result.status, c.error ? 1 : 0) << '"' << c.input << '"';
+  }
+}
+
+// Runs `body` on a fresh pseudo-terminal in the terminal's usual line mode
+// (output passed through as written), typing each step once the output so
+// far ends with its `wait_for`. Returns everything the terminal showed.
+ChildResult run_on_terminal(const std::function<void()>& body,
+                            const std::vector<testing_support::TerminalStep>& steps) {
+  termios mode{};
+  ::cfmakeraw(&mode);
+  mode.c_iflag = ICRNL;
+  mode.c_oflag = 0;
+  mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
+  mode.c_cflag = CS8 | CREAD;
+  mode.c_cc[VEOF] = 4;  // Ctrl-D
+  mode.c_cc[VINTR] = 3;
+  mode.c_cc[VERASE] = 0x7F;
+  mode.c_cc[VMIN] = 1;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, &mode, nullptr);
+  if (pid == 0) {
+    body();
+    ::_exit(200);
+  }
+  ChildResult result;
+  std::size_t step = 0;
+  for (int idle = 0; idle < 100;) {
+    if (step < steps.size() && result.out.ends_with(steps[step].wait_for)) {
+      const std::string& typed = steps[step++].type;
+      if (::write(master, typed.data(), typed.size()) < 0) break;
+    }
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) {
+      ++idle;
+      continue;
+    }
+    char buffer[512];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // the child has ended and closed the terminal
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+// On a terminal both directions share one record, chosen by open_console
+// itself, and the line input is the terminal's own.
+void dialogue_on_terminal() {
+  console::open_console();
+  write_prompt();
+  static std::int32_t first = 0;
+  static constexpr console::IntegerRead read_first{&first};
+  console::read_statement(read_first.descriptor());
+  constexpr std::uint8_t bytes[] = {
+      0x00, console::item::character_constant, console::item::length_in_next_byte,
+      4,    console::item::integer_value,      console::item::end_of_statement};
+  const console::Argument arguments[] = {console::Argument::of_address(" A ="),
+                                         console::Argument::of_value(first)};
+  console::write_statement(console::StatementDescriptor{bytes}, arguments);
+  console::read_statement(read_first.descriptor());
+  support::stop_program();
+}
+
+TEST(ReadStatement, OnATerminal) {
+  // The read ends the prompt's line; the terminal echoes the typed line; the
+  // next record follows on the next line with no line end of its own; the
+  // rest of the typed line ("34") is gone.
+  const ChildResult dialogue =
+      run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", "12 34\r"}, {"12\r\n", "5\r"}});
+  EXPECT_EQ(dialogue.out, std::string("PROMPT\r\n12 34\n A =         12\r\n5\n") + stop_text);
+  EXPECT_EQ(dialogue.status, 0);
+
+  // The terminal's end-of-file key at the start of a line.
+  const ChildResult end_of_file = run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", "\x04"}});
+  EXPECT_EQ(end_of_file.out, "PROMPT\r\n" + read_error_report(RunTimeError::end_of_file) + "\r\n");
+  EXPECT_EQ(end_of_file.status, 1);
+
+  // A typed line that does not fit the 132-byte buffer.
+  const std::string long_line(140, '1');
+  const ChildResult too_long =
+      run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", long_line + "\r"}});
+  EXPECT_EQ(too_long.out, "PROMPT\r\n" + long_line + "\n" +
+                              read_error_report(RunTimeError::record_too_long) + "\r\n");
+  EXPECT_EQ(too_long.status, 1);
+}
+
+}  // namespace
