@@ -50,7 +50,9 @@ ChildResult collect(pid_t pid, int in_fd, int out_fd, int err_fd, const std::str
     if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[count++] = {err_fd, POLLIN, 0};
     if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
-    if (::poll(fds, static_cast<nfds_t>(count), 60'000) <= 0) break;
+    // No time limit here: a long run may be silent for minutes; ctest's
+    // timeout ends a hung child.
+    if (::poll(fds, static_cast<nfds_t>(count), -1) < 0 && errno != EINTR) break;
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
@@ -175,19 +177,35 @@ struct TemporaryFile {
 
 ChildResult run_program(const std::string& path, const std::string& input,
                         const Redirection& redirection) {
-  if (!redirection.input_from_file && !redirection.output_to_file && !redirection.output_path) {
+  const bool output_redirected = redirection.output_to_file || redirection.output_path ||
+                                 redirection.output_closed || redirection.output_reader_gone;
+  if (!redirection.input_from_file && !redirection.input_path && !output_redirected &&
+      !redirection.sigpipe_ignored) {
     return run_in_child([&] { exec_program(path); }, input);
   }
   const TemporaryFile input_file(input);
   const TemporaryFile output_file("");
   ChildResult result = run_in_child(
       [&] {
-        if (redirection.input_from_file) {
-          const int fd = ::open(input_file.name.c_str(), O_RDONLY);
+        if (redirection.input_from_file || redirection.input_path) {
+          const char* name =
+              redirection.input_path ? redirection.input_path : input_file.name.c_str();
+          const int fd = ::open(name, O_RDONLY);
           ::dup2(fd, 0);
           ::close(fd);
         }
-        if (redirection.output_to_file || redirection.output_path) {
+        // The program inherits the disposition of SIGPIPE; the test runner's
+        // own must not leak into it.
+        ::signal(SIGPIPE, redirection.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        if (redirection.output_closed) {
+          ::close(1);
+        } else if (redirection.output_reader_gone) {
+          int fds[2];
+          if (::pipe(fds) != 0) ::_exit(126);
+          ::close(fds[0]);
+          ::dup2(fds[1], 1);
+          ::close(fds[1]);
+        } else if (redirection.output_to_file || redirection.output_path) {
           const char* name =
               redirection.output_path ? redirection.output_path : output_file.name.c_str();
           const int fd = ::open(name, O_WRONLY);
@@ -196,7 +214,7 @@ ChildResult run_program(const std::string& path, const std::string& input,
         }
         exec_program(path);
       },
-      redirection.input_from_file ? "" : input);
+      redirection.input_from_file || redirection.input_path ? "" : input);
   if (redirection.output_to_file) result.out = output_file.contents();
   return result;
 }

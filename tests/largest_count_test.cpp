@@ -44,7 +44,8 @@ TEST_P(LargestCount, DrawsEveryNumberAndReports) {
   ASSERT_NE(report_start, std::string::npos);
   const std::string after_prompt = result.out.substr(report_start + prompt.size());
   EXPECT_EQ(after_prompt.substr(0, std::char_traits<char>::length(c.report)), c.report);
-  EXPECT_TRUE(std::regex_search(after_prompt, std::regex("\r\nSECONDS = [ 0-9.E+-]{24}\r\n")));
+  EXPECT_TRUE(std::regex_search(after_prompt, std::regex("\r\nSECONDS = [ 0-9.E+-]{24}\r\n")))
+      << after_prompt;
   EXPECT_EQ(result.status, 0);
 }
 
