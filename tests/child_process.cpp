@@ -219,8 +219,8 @@ ChildResult run_program(const std::string& path, const std::string& input,
   return result;
 }
 
-ChildResult run_program_on_terminal(const std::string& path,
-                                    const std::vector<TerminalStep>& steps) {
+ChildResult run_in_child_on_terminal(const std::function<void()>& body,
+                                     const std::vector<TerminalStep>& steps) {
   int master = -1;
   std::fflush(nullptr);
   // A terminal in its default cooked mode, except that output is passed
@@ -238,7 +238,10 @@ ChildResult run_program_on_terminal(const std::string& path,
   winsize size{24, 80, 0, 0};
   const pid_t pid = ::forkpty(&master, nullptr, &mode, &size);
   if (pid < 0) throw std::runtime_error("forkpty");
-  if (pid == 0) exec_program(path);
+  if (pid == 0) {
+    body();
+    ::_exit(200);
+  }
 
   ChildResult result;
   std::size_t step = 0;
@@ -269,6 +272,11 @@ ChildResult run_program_on_terminal(const std::string& path,
   ::waitpid(pid, &raw, 0);
   result.status = decode_status(raw);
   return result;
+}
+
+ChildResult run_program_on_terminal(const std::string& path,
+                                    const std::vector<TerminalStep>& steps) {
+  return run_in_child_on_terminal([&] { exec_program(path); }, steps);
 }
 
 }  // namespace testing_support

@@ -25,6 +25,10 @@ struct Redirection {
   bool input_from_file = false;       // a regular file holding the input, else a pipe
   bool output_to_file = false;        // a regular file, read back afterwards, else a pipe
   const char* output_path = nullptr;  // a given output file (e.g. /dev/full) instead
+  const char* input_path = nullptr;   // a given input (e.g. a directory) instead
+  bool output_closed = false;         // standard output not open at all
+  bool output_reader_gone = false;    // a pipe whose read end is already closed
+  bool sigpipe_ignored = false;       // the program starts with SIGPIPE ignored, else default
 };
 
 // Runs the program at `path` with standard input holding `input`.
@@ -40,6 +44,8 @@ struct TerminalStep {
   std::string wait_for;  // output that must have arrived before typing
   std::string type;      // bytes typed, e.g. "2\r"
 };
+ChildResult run_in_child_on_terminal(const std::function<void()>& body,
+                                     const std::vector<TerminalStep>& steps);
 ChildResult run_program_on_terminal(const std::string& path,
                                     const std::vector<TerminalStep>& steps);
 

@@ -307,51 +307,6 @@ TEST(ReadStatement, BytesAroundARead) {
   }
 }
 
-// Runs `body` on a fresh pseudo-terminal in the terminal's usual line mode
-// (output passed through as written), typing each step once the output so
-// far ends with its `wait_for`. Returns everything the terminal showed.
-ChildResult run_on_terminal(const std::function<void()>& body,
-                            const std::vector<testing_support::TerminalStep>& steps) {
-  termios mode{};
-  ::cfmakeraw(&mode);
-  mode.c_iflag = ICRNL;
-  mode.c_oflag = 0;
-  mode.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
-  mode.c_cflag = CS8 | CREAD;
-  mode.c_cc[VEOF] = 4;  // Ctrl-D
-  mode.c_cc[VINTR] = 3;
-  mode.c_cc[VERASE] = 0x7F;
-  mode.c_cc[VMIN] = 1;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, &mode, nullptr);
-  if (pid == 0) {
-    body();
-    ::_exit(200);
-  }
-  ChildResult result;
-  std::size_t step = 0;
-  for (int idle = 0; idle < 100;) {
-    if (step < steps.size() && result.out.ends_with(steps[step].wait_for)) {
-      const std::string& typed = steps[step++].type;
-      if (::write(master, typed.data(), typed.size()) < 0) break;
-    }
-    pollfd ready{master, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) {
-      ++idle;
-      continue;
-    }
-    char buffer[512];
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;  // the child has ended and closed the terminal
-    result.out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(master);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
 // On a terminal both directions share one record, chosen by open_console
 // itself, and the line input is the terminal's own.
 void dialogue_on_terminal() {
@@ -374,20 +329,21 @@ TEST(ReadStatement, OnATerminal) {
   // The read ends the prompt's line; the terminal echoes the typed line; the
   // next record follows on the next line with no line end of its own; the
   // rest of the typed line ("34") is gone.
-  const ChildResult dialogue =
-      run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", "12 34\r"}, {"12\r\n", "5\r"}});
+  const ChildResult dialogue = testing_support::run_in_child_on_terminal(
+      dialogue_on_terminal, {{"PROMPT\r\n", "12 34\r"}, {"12\r\n", "5\r"}});
   EXPECT_EQ(dialogue.out, std::string("PROMPT\r\n12 34\n A =         12\r\n5\n") + stop_text);
   EXPECT_EQ(dialogue.status, 0);
 
   // The terminal's end-of-file key at the start of a line.
-  const ChildResult end_of_file = run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", "\x04"}});
+  const ChildResult end_of_file =
+      testing_support::run_in_child_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", "\x04"}});
   EXPECT_EQ(end_of_file.out, "PROMPT\r\n" + read_error_report(RunTimeError::end_of_file) + "\r\n");
   EXPECT_EQ(end_of_file.status, 1);
 
   // A typed line that does not fit the 132-byte buffer.
   const std::string long_line(140, '1');
-  const ChildResult too_long =
-      run_on_terminal(dialogue_on_terminal, {{"PROMPT\r\n", long_line + "\r"}});
+  const ChildResult too_long = testing_support::run_in_child_on_terminal(
+      dialogue_on_terminal, {{"PROMPT\r\n", long_line + "\r"}});
   EXPECT_EQ(too_long.out, "PROMPT\r\n" + long_line + "\n" +
                               read_error_report(RunTimeError::record_too_long) + "\r\n");
   EXPECT_EQ(too_long.status, 1);
