@@ -177,6 +177,25 @@ TEST(Dialogue, EndOfInputAtEitherPrompt) {
   }
 }
 
+TEST(Dialogue, LinesOfManyMegabytesFromAFile) {
+  const std::string megabytes(4 << 20, ' ');
+  const struct {
+    std::string input;
+    const char* err;  // empty: the program stops normally at 0
+  } cases[] = {
+      {megabytes + "0\n", ""},            // read in 132-byte pieces, scanned as one line
+      {"0 " + megabytes + "x\n", ""},     // the rest of the line is dropped
+      {std::string(4 << 20, '7') + "\n",  // a value beyond the 259-character buffer
+       "\r\nrun-time error F6407: READ(CON)\r\n- input line or value too long\r\n"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = testing_support::run_program(
+        testing_support::program_path(), c.input, Redirection{.input_from_file = true});
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, *c.err ? 1 : 0);
+  }
+}
+
 // The last menu line with the line end the read writes before it waits: the
 // moment to type the selection.
 const std::string menu_end = "SNGLE PRECISION, INTEGER ARITHMETIC\r\n";
