@@ -48,7 +48,7 @@ void write_text(std::string_view text) {
 // leaves it as it was.
 void read_integer(std::int32_t& variable) {
   constexpr std::uint8_t bytes[] = {0x00, item::integer_address, item::end_of_statement};
-  void* const addresses[] = {&variable};
+  const void* const addresses[] = {&variable};
   console::read_statement(StatementDescriptor{bytes, addresses});
 }
 

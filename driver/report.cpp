@@ -44,7 +44,7 @@ constexpr std::uint8_t range_failure_record[] = {0x00,
                                                  item::end_of_statement};
 
 void write_real(const char* label, const std::uint8_t (&bytes)[6], void* number) {
-  void* const addresses[] = {number};
+  const void* const addresses[] = {number};
   const Argument arguments[] = {Argument::of_address(label)};
   console::write_statement(StatementDescriptor{bytes, addresses}, arguments);
 }
@@ -78,7 +78,7 @@ void write_report(std::int32_t selection, double seconds) {
 
 void write_range_failure(std::int32_t n, float y) {
   Y = y;
-  void* const addresses[] = {&Y};
+  const void* const addresses[] = {&Y};
   const Argument arguments[] = {Argument::of_address("N, Y ="), Argument::of_value(n)};
   console::write_statement(StatementDescriptor{range_failure_record, addresses}, arguments);
 }

@@ -116,6 +116,11 @@ void enable_float_traps() {
 
 void disable_float_traps() {
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+  // The x87 unit raises an unmasked exception only at its next waiting
+  // instruction, so an overflow of the last store before the exit would
+  // still be pending here: FWAIT delivers it as the trap it is, before the
+  // traps go, and the program cannot end as if nothing had happened.
+  asm volatile("fwait");
   ::fedisableexcept(trapped_exceptions);
 #endif
   std::feclearexcept(FE_ALL_EXCEPT);

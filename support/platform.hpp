@@ -63,6 +63,8 @@ inline constexpr int fault_float_other = 7;
 // where the host can trap them (x86); elsewhere only the software checks of
 // the program report those conditions.
 void enable_float_traps();
+// Removes them; an x87 exception still pending (the x87 unit traps at its
+// next instruction) is delivered first.
 void disable_float_traps();
 
 // Installs `handler` for SIGFPE; it is called from the signal handler with

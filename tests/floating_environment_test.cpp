@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <string>
 
+#include "support/termination.hpp"
 #include "tests/child_process.hpp"
 
 namespace {
@@ -43,9 +44,13 @@ TEST(HostTraps, EndInTheMathReport) {
        "R6003\r\n- integer divide by 0\r\n", 255},
   };
   for (const auto& c : cases) {
+    // The child ends through the exit sequence, as the program always does:
+    // the x87 unit of a 32-bit build traps only at its next instruction, so
+    // the overflow of the last store is delivered there, no later.
     const auto outcome = testing_support::run_in_child([&] {
       support::establish_floating_environment();
       c.operation();
+      support::quick_exit_program(0);
     });
     EXPECT_EQ(outcome.err, std::string("\r\nrun-time error ") + c.report) << c.name;
     EXPECT_EQ(outcome.status, c.status) << c.name;
