@@ -40,25 +40,27 @@ inline void draw_loop(std::uint32_t total, State& state, Sample& largest, Sample
   smallest = low;
 }
 
-// Selection 4: the same loop with the range check after the extremes.
+// Selection 4: the same loop with the range check after the extremes. The
+// loop counts the numbers left, and a failure's index N follows from them
+// after the loop, so that beside the state's chain the loop keeps nothing
+// but the count: 1 + (total - left) numbers were drawn when it stops.
 RangeFailure draw_singles_checked(std::uint32_t total) {
   std::int32_t state = generators::ISEED;
   float high = YMAX;
   float low = YMIN;
-  RangeFailure failure;
-  for (std::uint32_t i = 0; i < total; ++i) {
+  float y = 0.5f;
+  std::uint32_t left = total;
+  for (; left != 0; --left) {
     state = generators::minstd_step(state);
-    const float y = generators::ranps_value(state);
+    y = generators::ranps_value(state);
     keep_extremes(y, high, low);
-    if (!(y < 1.0f) || !(y > 0.0f)) {
-      failure = RangeFailure{true, static_cast<std::int32_t>(i + 1), y};
-      break;
-    }
+    if (!(y < 1.0f) || !(y > 0.0f)) break;
   }
   generators::ISEED = state;
   YMAX = high;
   YMIN = low;
-  return failure;
+  if (left == 0) return {};
+  return RangeFailure{true, static_cast<std::int32_t>(total - left + 1), y};
 }
 
 }  // namespace
@@ -79,13 +81,12 @@ RangeFailure draw_numbers(std::int32_t selection, std::int32_t count) {
       return {};
     case 4:
       return draw_singles_checked(total);
-    default:  // 3 and every other selection, 0 excepted
-      draw_loop(total, generators::DSEED, ZMAX, ZMIN, [](double& seed) {
-        const generators::RealStep step = generators::ranpr_step(seed);
-        seed = step.state;
-        return step.value;
-      });
+    default: {  // 3 and every other selection, 0 excepted
+      generators::RanprState state(generators::DSEED);
+      draw_loop(total, state, ZMAX, ZMIN, [](generators::RanprState& seed) { return seed.step(); });
+      generators::DSEED = state.seed();
       return {};
+    }
   }
 }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Markdown tables of ns per number from rngcmp_bench's JSON output.
+
+    python3 bench/ratio_table.py g++=bench/results/gcc.json clang=bench/results/clang.json
+
+The first table puts each selection's timed run (driver::draw_numbers, the
+program's own loop) beside its baseline, the fastest bare loop that does the
+same work, with the ratio of the two; the goal is a ratio of at most 1.05.
+The second shows every bare loop variant and the standard library's
+generators.
+"""
+
+import sys
+
+import benchmark_results as results
+
+GOAL = 1.05
+
+VARIANTS = (
+    (results.bare_loop(3), "selection 3, bare loop, plain casts"),
+    (results.BARE_LOOP_PACKED, "selection 3, bare loop, state in a vector register"),
+    (results.BARE_LOOP_UNCHECKED, "selection 4, bare loop without the range check"),
+)
+
+
+def cell(runs, name):
+    return f"{runs[name]:.2f}" if name in runs else "–"
+
+
+def main(arguments):
+    loaded = results.load_labelled(arguments)
+    labels = [label for label, _, _ in loaded]
+
+    header = ["Selection"]
+    for label in labels:
+        header += [f"{label}: timed run", f"{label}: baseline", f"{label}: ratio"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for selection in results.SELECTIONS:
+        row = [f"{selection} ({results.GENERATOR_NAMES[selection]})"]
+        for _, runs, _ in loaded:
+            timed = results.timed_run(selection)
+            base = results.baseline(runs, selection)
+            if timed not in runs or base is None:
+                row += [cell(runs, timed), "–", "–"]
+                continue
+            ratio = runs[timed] / base[1]
+            row += [cell(runs, timed), f"{base[1]:.2f}",
+                    f"{ratio:.3f}" + ("" if ratio <= GOAL else " (over the goal)")]
+        lines.append("| " + " | ".join(row) + " |")
+
+    lines += ["", "| Loop | " + " | ".join(labels) + " |", "|" + "---|" * (len(labels) + 1)]
+    for name, text in VARIANTS + results.STANDARD_PEERS:
+        lines.append(f"| {text} | " + " | ".join(cell(runs, name) for _, runs, _ in loaded) + " |")
+
+    print("ns per number, the fastest of the repetitions.\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,155 @@
+// The cost of one number: the program's timed run of each selection side by
+// side with the bare loop of the same algorithm and with the standard
+// library's generators. Every benchmark draws `numbers_per_batch` numbers
+// per iteration and reports them as items, so items_per_second gives the
+// nanoseconds per number.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "bench/bare_loops.hpp"
+#include "driver/program_state.hpp"
+#include "driver/timed_run.hpp"
+#include "generators/state_blocks.hpp"
+
+namespace {
+
+// 2^20 numbers: long enough that the call and the batch's set-up vanish,
+// short enough for many iterations per repetition.
+constexpr std::int32_t numbers_per_batch = 1 << 20;
+
+// The count as the loops see it: a value known only at run time, as the
+// count typed into the program is.
+std::int32_t runtime_count() {
+  std::int32_t count = numbers_per_batch;
+  benchmark::DoNotOptimize(count);
+  return count;
+}
+
+// The numbers the timed run's results are checked on before timing.
+constexpr std::int32_t check_count = 10000;
+
+// The states and extremes as the menu leaves them before a run.
+void reset_program_state() {
+  driver::MSEED = 1;
+  generators::DSEED = 1.0;
+  generators::ISEED = 1;
+  driver::ZMAX = driver::ZMIN = 0.5;
+  driver::YMAX = driver::YMIN = 0.5f;
+}
+
+void finish(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * numbers_per_batch);
+}
+
+// The program's own loop: driver::draw_numbers is everything of a timed run
+// but its two clock readings and the report. The states carry on from one
+// batch to the next, as through one longer run.
+void timed_run(benchmark::State& state) {
+  const auto selection = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t count = runtime_count();
+  reset_program_state();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(driver::draw_numbers(selection, count));
+    benchmark::ClobberMemory();
+  }
+  finish(state);
+}
+BENCHMARK(timed_run)->ArgName("selection")->DenseRange(1, 4);
+
+// The bare loop's state and extremes after `check_count` numbers equal the
+// timed run's: the baseline does the same work.
+template <typename State, typename Sample>
+bool same_as_timed_run(std::int32_t selection, bench::LoopResult<State, Sample> bare) {
+  reset_program_state();
+  driver::draw_numbers(selection, check_count);
+  switch (selection) {
+    case 1:
+      return bare.state == driver::MSEED && bare.largest == driver::ZMAX &&
+             bare.smallest == driver::ZMIN;
+    case 2:
+      return bare.state == generators::ISEED && bare.largest == driver::ZMAX &&
+             bare.smallest == driver::ZMIN;
+    case 3:
+      return bare.state == generators::DSEED && bare.largest == driver::ZMAX &&
+             bare.smallest == driver::ZMIN;
+    default:
+      return bare.state == generators::ISEED && bare.largest == driver::YMAX &&
+             bare.smallest == driver::YMIN;
+  }
+}
+
+// One bare loop timed, after its check against the timed run.
+template <typename State, typename Sample, typename Loop>
+void time_bare_loop(benchmark::State& state, std::int32_t selection, State seed, Sample reset,
+                    Loop loop) {
+  if (!same_as_timed_run(selection, loop(check_count, seed, reset, reset))) {
+    state.SkipWithError("the bare loop's results differ from the timed run's");
+    return;
+  }
+  const std::int32_t count = runtime_count();
+  auto result = bench::LoopResult<State, Sample>{seed, reset, reset};
+  for (auto _ : state) {
+    result = loop(count, result.state, result.largest, result.smallest);
+    benchmark::DoNotOptimize(result);
+  }
+  finish(state);
+}
+
+// The baseline of each selection: the same work as a bare loop. Selection 4
+// makes the range check that its timed run must make for every number.
+void bare_loop(benchmark::State& state) {
+  switch (state.range(0)) {
+    case 1:
+      return time_bare_loop(state, 1, std::int32_t{1}, 0.5, bench::bare_congruential);
+    case 2:
+      return time_bare_loop(state, 2, std::int32_t{1}, 0.5, bench::bare_schrage_double);
+    case 3:
+      return time_bare_loop(state, 3, 1.0, 0.5, bench::bare_reciprocal);
+    default:
+      return time_bare_loop(state, 4, std::int32_t{1}, 0.5f, bench::bare_schrage_single<true>);
+  }
+}
+BENCHMARK(bare_loop)->ArgName("selection")->DenseRange(1, 4);
+
+// The variants: selection 3 with its state in a vector register, as the
+// program keeps it; selection 4 without its range check.
+void bare_loop_packed(benchmark::State& state) {
+  time_bare_loop(state, 3, 1.0, 0.5, bench::bare_reciprocal_packed);
+}
+BENCHMARK(bare_loop_packed)->ArgName("selection")->Arg(3);
+
+void bare_loop_unchecked(benchmark::State& state) {
+  time_bare_loop(state, 4, std::int32_t{1}, 0.5f, bench::bare_schrage_single<false>);
+}
+BENCHMARK(bare_loop_unchecked)->ArgName("selection")->Arg(4);
+
+void std_minstd_rand0_generate_canonical(benchmark::State& state) {
+  const std::int32_t count = runtime_count();
+  std::minstd_rand0 engine;
+  bench::Extremes extremes{0.5, 0.5};
+  for (auto _ : state) {
+    extremes = bench::standard_minstd(count, engine, extremes.largest, extremes.smallest);
+    benchmark::DoNotOptimize(extremes);
+  }
+  finish(state);
+}
+BENCHMARK(std_minstd_rand0_generate_canonical);
+
+void std_mt19937_uniform_real_distribution(benchmark::State& state) {
+  const std::int32_t count = runtime_count();
+  std::mt19937 engine;
+  bench::Extremes extremes{0.5, 0.5};
+  for (auto _ : state) {
+    extremes = bench::standard_mt19937(count, engine, extremes.largest, extremes.smallest);
+    benchmark::DoNotOptimize(extremes);
+  }
+  finish(state);
+}
+BENCHMARK(std_mt19937_uniform_real_distribution);
+
+}  // namespace
+
+BENCHMARK_MAIN();
