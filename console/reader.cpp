@@ -65,6 +65,9 @@ class ReadStatement {
 
   ConsoleState& console_;
   ScannerState scanner_;
+  // The last read filled the buffer inside a line: the line goes on in the
+  // next read.
+  bool line_open_ = false;
 };
 
 // Whether the delivered bytes are a line whose last character before its line
@@ -87,12 +90,29 @@ unsigned digit_value(char c) {
 }
 
 char ReadStatement::fill_line() {
-  // 1. One read: from the terminal one typed line, from a file or a pipe the
-  //    next 132 bytes or what is left of them.
-  const long delivered =
+  // 1. One read: from the terminal one typed line, from a file the next 132
+  //    bytes or what is left of them.
+  long delivered =
       support::platform::read_some(console_.handle, console_.buffer, console_buffer_size);
   // 2. A read the system refuses.
   if (delivered < 0) fail(support::RunTimeError::read_failed);
+  //    A pipe hands over only what its writer has sent so far, which may end
+  //    inside a line: the read goes on until the bytes end with a line end,
+  //    fill the buffer, or meet the end of the input, so a line is read as it
+  //    would be from a file. "1" then "23\n" -> "123\n", not "1" and "23".
+  //    Nothing beyond a line end is waited for, so a writer that sends one
+  //    line per prompt is answered at once. A failure after the first bytes
+  //    leaves them to be read as they are; the next read meets it again.
+  if (!is_terminal()) {
+    while (delivered > 0 && delivered < console_buffer_size &&
+           console_.buffer[delivered - 1] != line_feed) {
+      const long more =
+          support::platform::read_some(console_.handle, console_.buffer + delivered,
+                                       static_cast<std::size_t>(console_buffer_size - delivered));
+      if (more <= 0) break;
+      delivered += more;
+    }
+  }
   // 3. Trailing Ctrl-Z and zero bytes are dropped and left in the file for a
   //    later reader: "7\n^Z^Z" keeps "7\n" and moves back by 2.
   int count = static_cast<int>(delivered);
@@ -104,7 +124,16 @@ char ReadStatement::fill_line() {
   // 4. The buffer holds the bytes that remain.
   console_.position = 0;
   console_.end = count - 1;
-  // 5. Nothing left: end of file.
+  // 5. Nothing left: end of file. A line the last read left open ends there
+  //    first, as any last line without a line end does: 130 blanks and "42"
+  //    with nothing after them -> 42.
+  if (count == 0 && line_open_) {
+    line_open_ = false;
+    console_.buffer[0] = line_feed;
+    console_.end = 0;
+    console_.position = 1;
+    return line_feed;
+  }
   if (count == 0) end_of_file();
   // 6. A last line without a line end is read like any other.
   if (count < console_buffer_size && console_.buffer[count - 1] != line_feed) {
@@ -117,6 +146,7 @@ char ReadStatement::fill_line() {
   }
   // 8. A line ended by Ctrl-Z ends the input.
   if (ends_in_end_of_file_mark(console_.buffer, count)) end_of_file();
+  line_open_ = count == console_buffer_size && console_.buffer[count - 1] != line_feed;
   // 9. Hand out the first byte.
   console_.position = 1;
   return console_.buffer[0];

@@ -18,10 +18,12 @@ constexpr char overprint_control[] = {0x0D};                     // "+": CR
 constexpr char empty_line_control[] = {0x0D, 0x0A, 0x0D, 0x0A};  // "0": CR LF CR LF
 constexpr char line_end_control[] = {0x0D, 0x0A};                // any other: CR LF
 
-// Hands `count` bytes to the operating system at once. A full device and a
-// refused write end the statement with their reports. Any other failure (a
-// closed handle, a device error) is ignored here and only here: the bytes are
-// lost and the statement goes on.
+// Hands `count` bytes to the operating system at once. A full device ends the
+// statement with F6422; every other failed write ends it with F6421, the
+// refused write: access denied, and also a closed handle (EBADF), a device
+// error (EIO) or a pipe without a reader while SIGPIPE is ignored (EPIPE),
+// whose bytes are lost as surely and must not let the program go on as if
+// they had been shown.
 void send(ConsoleState& console, int handle, const char* bytes, std::size_t count) {
   if (count == 0) return;
   switch (support::platform::write_all(handle, bytes, count)) {
@@ -30,9 +32,8 @@ void send(ConsoleState& console, int handle, const char* bytes, std::size_t coun
     case support::platform::WriteOutcome::no_space:
       raise_error(console, support::RunTimeError::write_no_space);
     case support::platform::WriteOutcome::access_denied:
-      raise_error(console, support::RunTimeError::write_access_denied);
     case support::platform::WriteOutcome::failed:
-      return;
+      raise_error(console, support::RunTimeError::write_access_denied);
   }
 }
 

@@ -25,7 +25,7 @@ std::string_view message_text(RunTimeError error) {
     case RunTimeError::quoted_integer:
       return "quoted or parenthesised value for an integer";
     case RunTimeError::write_access_denied:
-      return "permission to write denied";
+      return "write to the console refused";
     case RunTimeError::write_no_space:
       return "no space left on device";
     case RunTimeError::field_too_wide:

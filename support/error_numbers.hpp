@@ -18,7 +18,7 @@ enum class RunTimeError : std::uint16_t {
   zero_repeat_count = 6502,    // 0*3, *3, 65536*3
   second_repeat_count = 6503,  // 2*3*4
   quoted_integer = 6504,       // '3' or (3) for an integer item
-  write_access_denied = 6421,  // EACCES, EPERM on standard output
+  write_access_denied = 6421,  // standard output refuses the write: EACCES, EPERM, EBADF, EIO...
   write_no_space = 6422,       // ENOSPC, EDQUOT, EFBIG on standard output
   field_too_wide = 6602,       // a numeric field of 79 columns or more
   no_console_memory = 6700,    // no memory for a console record (never raised here)

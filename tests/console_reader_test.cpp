@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -153,6 +154,9 @@ const TypedLine typed_lines[] = {
     {std::string(200, ' ') + "42\n", "42"},
     {"3\r\n", "3"},
     {"42", "42"},
+    // A last line without a line end that fills the 132-byte buffer exactly:
+    // the end of the input ends the line, as for any shorter last line.
+    {std::string(130, ' ') + "42", "42"},
     {std::string("7\n\0\x1A", 4), "7"},       // trailing zero and Ctrl-Z bytes are dropped
     {std::string(258, '0') + "7\n", "7"},     // the longest value that fits
     {std::string(260, '0') + "\n", "F6407"},  // one beyond: never past the buffer
@@ -249,6 +253,43 @@ TEST(ReadStatement, TrailingEndOfFileMarksStayInTheFile) {
   ::close(file);
   ::unlink(name);
   EXPECT_EQ(result.out, "7 at 2");
+}
+
+// A pipe hands over what its writer has sent so far, so a line can arrive in
+// pieces; it is read as the same line from a file would be. The writer sends
+// each piece only once the reader has taken the one before.
+TEST(ReadStatement, LineArrivingInPiecesThroughAPipe) {
+  const ChildResult result = testing_support::run_in_child([] {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) ::_exit(101);
+    const pid_t reader = ::getpid();
+    if (::fork() == 0) {
+      // The writer holds none of the outputs the test collects, and stops
+      // waiting as soon as the reader has gone.
+      ::close(support::platform::standard_output);
+      ::close(support::platform::standard_error);
+      for (const std::string piece : {"1", "2", "3\n4\n"}) {
+        if (::write(pipe_ends[1], piece.data(), piece.size()) < 0) ::_exit(102);
+        int unread = 1;
+        while (::getppid() == reader && ::ioctl(pipe_ends[0], FIONREAD, &unread) == 0 &&
+               unread > 0) {
+          ::usleep(1000);
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    ::dup2(pipe_ends[0], support::platform::standard_input);
+    ::close(pipe_ends[0]);
+    console::open_console();
+    std::int32_t variable = 0;
+    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    const std::string shown = std::to_string(variable);
+    support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
+    support::exit_program(0);
+  });
+  EXPECT_EQ(result.out, "123");  // not 1, with "2" and "3" read as further lines
+  EXPECT_EQ(result.status, 0);
 }
 
 // The prompt, one read and the stop: who ends the prompt's line, and whether

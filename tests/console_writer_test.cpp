@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,7 +220,7 @@ TEST(RecordWriter, LongRecordGoesOutInPieces) {
 struct WriteFailure {
   const char* what;
   std::function<int()> open_output;
-  std::optional<support::RunTimeError> error;  // none: the write is ignored
+  support::RunTimeError error;
 };
 
 int full_device() {
@@ -240,7 +239,8 @@ int closed_handle() {
 const WriteFailure write_failures[] = {
     {"no space left", full_device, support::RunTimeError::write_no_space},
     {"access denied", sealed_file, support::RunTimeError::write_access_denied},
-    {"any other failure", closed_handle, std::nullopt},
+    // Any other failure is refused too: the bytes are lost all the same.
+    {"closed handle", closed_handle, support::RunTimeError::write_access_denied},
 };
 
 TEST(RecordWriter, WriteFailures) {
@@ -254,17 +254,10 @@ TEST(RecordWriter, WriteFailures) {
       }
       console::open_console(console::Arrangement::separate);
       Record().text(" SEED = ").integer(1).write();
-      constexpr char went_on[] = "went on";
-      support::platform::write_all(support::platform::standard_error, went_on, 7);
       support::exit_program(0);
     });
-    if (failure.error) {
-      EXPECT_EQ(result.err, write_error_report(*failure.error)) << failure.what;
-      EXPECT_EQ(result.status, 1) << failure.what;
-    } else {
-      EXPECT_EQ(result.err, "went on") << failure.what;
-      EXPECT_EQ(result.status, 0) << failure.what;
-    }
+    EXPECT_EQ(result.err, write_error_report(failure.error)) << failure.what;
+    EXPECT_EQ(result.status, 1) << failure.what;
   }
 }
 
