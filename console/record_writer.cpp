@@ -261,4 +261,11 @@ void line_control(ConsoleState& console, char character) {
   }
 }
 
+void write_text_record(std::string_view text) {
+  const std::uint8_t bytes[] = {0x00, item::character_constant, item::length_in_next_byte,
+                                static_cast<std::uint8_t>(text.size()), item::end_of_statement};
+  const Argument arguments[] = {Argument::of_address(text.data())};
+  write_statement(StatementDescriptor{bytes}, arguments);
+}
+
 }  // namespace console

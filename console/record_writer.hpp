@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/console_state.hpp"
 #include "console/statement_descriptor.hpp"
@@ -22,6 +23,11 @@ namespace console {
 // returning.
 std::uint16_t write_statement(const StatementDescriptor& descriptor,
                               std::span<const Argument> arguments);
+
+// One write statement whose only item is the character constant `text`
+// (descriptor 00 AB 20 <length> 00): a menu line or a prompt. Requires at
+// most 255 characters.
+void write_text_record(std::string_view text);
 
 // Columns of one console line, not counting the record's leading blank.
 inline constexpr int line_columns = 79;

@@ -15,10 +15,6 @@ namespace driver {
 
 namespace {
 
-using console::Argument;
-using console::StatementDescriptor;
-namespace item = console::item;
-
 constexpr std::string_view menu_lines[] = {
     " ENTER INTEGER TO SELECT GENERATOR",
     "   0      - TO STOP",
@@ -29,36 +25,13 @@ constexpr std::string_view menu_lines[] = {
 };
 constexpr std::string_view count_prompt = "ENTER NUMBER OF RANDOM NUMBERS";
 
-// A record whose only item is a character constant of `length` characters.
-struct TextRecord {
-  std::uint8_t bytes[5];
-};
-constexpr TextRecord text_record(std::string_view text) {
-  return TextRecord{{0x00, item::character_constant, item::length_in_next_byte,
-                     static_cast<std::uint8_t>(text.size()), item::end_of_statement}};
-}
-
-void write_text(std::string_view text) {
-  const TextRecord record = text_record(text);
-  const Argument arguments[] = {Argument::of_address(text.data())};
-  console::write_statement(StatementDescriptor{record.bytes}, arguments);
-}
-
-// One free-format read of a 32-bit integer into `variable`; a null value
-// leaves it as it was.
-void read_integer(std::int32_t& variable) {
-  constexpr std::uint8_t bytes[] = {0x00, item::integer_address, item::end_of_statement};
-  const void* const addresses[] = {&variable};
-  console::read_statement(StatementDescriptor{bytes, addresses});
-}
-
 }  // namespace
 
 void menu_dialogue() {
   for (;;) {
     // 1-3. The menu and the selection; 0 stops.
-    for (const std::string_view line : menu_lines) write_text(line);
-    read_integer(IGEN);
+    for (const std::string_view line : menu_lines) console::write_text_record(line);
+    console::read_statement(console::IntegerRead{&IGEN}.descriptor());
     if (IGEN == 0) support::stop_program();
 
     // 4. Every generator and extreme back to its start, whatever the selection.
@@ -71,8 +44,8 @@ void menu_dialogue() {
     YMIN = 0.5f;
 
     // 5-7. The count; 0 stops.
-    write_text(count_prompt);
-    read_integer(NRAN);
+    console::write_text_record(count_prompt);
+    console::read_statement(console::IntegerRead{&NRAN}.descriptor());
     if (NRAN == 0) support::stop_program();
 
     // 8-9. DSEED is reset once more, then the run and its report.

@@ -323,11 +323,7 @@ const AroundRead around_reads[] = {
 };
 
 void write_prompt() {
-  constexpr std::uint8_t bytes[] = {0x00, console::item::character_constant,
-                                    console::item::length_in_next_byte, 6,
-                                    console::item::end_of_statement};
-  const console::Argument arguments[] = {console::Argument::of_address("PROMPT")};
-  console::write_statement(console::StatementDescriptor{bytes}, arguments);
+  console::write_text_record("PROMPT");
 }
 
 TEST(ReadStatement, BytesAroundARead) {

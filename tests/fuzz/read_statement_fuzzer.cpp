@@ -75,11 +75,7 @@ struct Outcome {
 constexpr std::int32_t untouched = 0x5EED5EED;
 
 void write_prompt() {
-  constexpr std::uint8_t bytes[] = {0x00, console::item::character_constant,
-                                    console::item::length_in_next_byte, 6,
-                                    console::item::end_of_statement};
-  const console::Argument arguments[] = {console::Argument::of_address("PROMPT")};
-  console::write_statement(console::StatementDescriptor{bytes}, arguments);
+  console::write_text_record("PROMPT");
 }
 
 // The report of `number` exactly as the program frames it:
