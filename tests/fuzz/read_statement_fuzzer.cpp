@@ -129,14 +129,12 @@ Outcome run_once(const fuzzing::FakeSystem& system) {
     // A parenthesised value goes on over lines, and the end of its first
     // line already counts as the end of the statement's line: "(2" then
     // "*/ 7" is a null value that leaves " 7" to the next read. Only such a
-    // value may leave a line behind.
-    std::string_view delivered(reinterpret_cast<const char*>(system.input.data()),
-                               fuzzing::input_delivered());
-    if (!delivered.empty() && delivered.back() == '\n') delivered.remove_suffix(1);
-    const std::size_t earlier_lines_end = delivered.find_last_of('\n');
-    require(earlier_lines_end != std::string_view::npos &&
-                delivered.substr(0, earlier_lines_end).find('(') != std::string_view::npos,
-            "a terminal line left in the buffer");
+    // value may leave a line behind. (Its first line may also end where a
+    // full terminal read ends in dropped zero bytes, so only the parenthesis
+    // itself is looked for.)
+    const std::string_view delivered(reinterpret_cast<const char*>(system.input.data()),
+                                     fuzzing::input_delivered());
+    require(delivered.find('(') != std::string_view::npos, "a terminal line left in the buffer");
   }
   outcome.stored = target != untouched;
   outcome.value = target;
