@@ -126,27 +126,26 @@ void bare_loop_unchecked(benchmark::State& state) {
 }
 BENCHMARK(bare_loop_unchecked)->ArgName("selection")->Arg(4);
 
-void std_minstd_rand0_generate_canonical(benchmark::State& state) {
+// A standard-library engine through its loop, keeping the two extremes.
+template <typename Engine, bench::Extremes (*loop)(std::int64_t, Engine&, double, double)>
+void standard_library(benchmark::State& state) {
   const std::int32_t count = runtime_count();
-  std::minstd_rand0 engine;
+  Engine engine;
   bench::Extremes extremes{0.5, 0.5};
   for (auto _ : state) {
-    extremes = bench::standard_minstd(count, engine, extremes.largest, extremes.smallest);
+    extremes = loop(count, engine, extremes.largest, extremes.smallest);
     benchmark::DoNotOptimize(extremes);
   }
   finish(state);
 }
+
+void std_minstd_rand0_generate_canonical(benchmark::State& state) {
+  standard_library<std::minstd_rand0, bench::standard_minstd>(state);
+}
 BENCHMARK(std_minstd_rand0_generate_canonical);
 
 void std_mt19937_uniform_real_distribution(benchmark::State& state) {
-  const std::int32_t count = runtime_count();
-  std::mt19937 engine;
-  bench::Extremes extremes{0.5, 0.5};
-  for (auto _ : state) {
-    extremes = bench::standard_mt19937(count, engine, extremes.largest, extremes.smallest);
-    benchmark::DoNotOptimize(extremes);
-  }
-  finish(state);
+  standard_library<std::mt19937, bench::standard_mt19937>(state);
 }
 BENCHMARK(std_mt19937_uniform_real_distribution);
 

@@ -59,10 +59,6 @@ void open_console(Arrangement chosen) {
   support::set_pending_line_probe(output_line_pending);
 }
 
-Arrangement console_arrangement() {
-  return arrangement;
-}
-
 ConsoleState& output_console() {
   return records[0];
 }

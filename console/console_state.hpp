@@ -59,9 +59,6 @@ void open_console();
 // arrangement through pipes with it).
 void open_console(Arrangement arrangement);
 
-// The arrangement chosen by the last open_console.
-Arrangement console_arrangement();
-
 // The record write statements use (handle 1).
 ConsoleState& output_console();
 

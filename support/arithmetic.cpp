@@ -1,7 +1,5 @@
 #include "support/arithmetic.hpp"
 
-#include "support/termination.hpp"
-
 namespace support {
 
 std::int32_t truncate_to_int32(const Extended& x) {
