@@ -1,5 +1,5 @@
 // A fake operating system for the fuzz targets, linked in place of
-// support/platform.cpp: standard input comes from memory, delivered as a
+// support/platform_posix.cpp: standard input comes from memory, delivered as a
 // terminal, a regular file or a pipe would deliver it; the outputs go to
 // memory; and the end of the process is an exception that the target
 // catches, so that one process can run many inputs.
