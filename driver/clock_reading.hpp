@@ -2,7 +2,7 @@
 // elapsed time between two of them.
 #pragma once
 
-#include <cstdint>
+#include "support/time_of_day.hpp"
 
 namespace driver {
 
@@ -10,8 +10,7 @@ namespace driver {
 // S + hundredths / 100 in extended, rounded once to double: the double
 // nearest to the reading. 00:00:01.14 -> 1.14 with bits 0x3FF23D70A3D70A3D
 // (two double operations would give ...3E).
-double seconds_since_midnight(std::int32_t hour, std::int32_t minute, std::int32_t second,
-                              std::int32_t hundredths);
+double seconds_since_midnight(const support::TimeOfDay& time);
 
 // One reading of the time-of-day service.
 double clock_reading();

@@ -32,7 +32,8 @@ inline double congruential_value(std::int32_t seed) {
   return support::store_double(static_cast<double>(numerator) * 0x1p-63);
 }
 
-// Advances MSEED in place and returns the number of the new state.
+// The generator: advances MSEED in place and returns the number of the new
+// state.
 inline double RANMC(std::int32_t& MSEED) {
   support::mul32_in_place(MSEED, congruential_multiplier);
   return congruential_value(MSEED);

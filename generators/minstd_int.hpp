@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "generators/state_blocks.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -58,14 +57,17 @@ inline float ranps_value(std::int32_t seed) {
   return support::store_single(rounded * 0x1p-55f);
 }
 
-inline double RANPI() {
-  ISEED = minstd_step(ISEED);
-  return ranpi_value(ISEED);
+// The generators: each advances the state it is given by one step and
+// returns the number of the new state. The state lives in ISEED between runs
+// (state_blocks.hpp); a loop passes its own copy and stores it back.
+inline double RANPI(std::int32_t& seed) {
+  seed = minstd_step(seed);
+  return ranpi_value(seed);
 }
 
-inline float RANPS() {
-  ISEED = minstd_step(ISEED);
-  return ranps_value(ISEED);
+inline float RANPS(std::int32_t& seed) {
+  seed = minstd_step(seed);
+  return ranps_value(seed);
 }
 
 }  // namespace generators

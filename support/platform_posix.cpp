@@ -1,5 +1,3 @@
-#include "support/platform.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 
 #include <cerrno>
 #include <cfenv>
+
+#include "support/platform.hpp"
 
 namespace support::platform {
 
@@ -81,20 +81,20 @@ namespace {
 FaultHandler fault_handler = nullptr;
 
 void on_sigfpe(int, siginfo_t* info, void*) {
-  int kind = fault_float_other;
+  FaultKind kind = FaultKind::float_other;
   switch (info->si_code) {
     case FPE_INTDIV:
     case FPE_INTOVF:
-      kind = fault_integer_divide;
+      kind = FaultKind::integer_divide;
       break;
     case FPE_FLTINV:
-      kind = fault_float_invalid;
+      kind = FaultKind::float_invalid;
       break;
     case FPE_FLTDIV:
-      kind = fault_float_divide_by_zero;
+      kind = FaultKind::float_divide_by_zero;
       break;
     case FPE_FLTOVF:
-      kind = fault_float_overflow;
+      kind = FaultKind::float_overflow;
       break;
     default:
       break;

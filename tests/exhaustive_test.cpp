@@ -384,10 +384,11 @@ TEST(Ranpr, EveryState) {
         for (std::uint64_t i = first; i < last; ++i) {
           const std::uint64_t seed = i + 1;
           const auto state = static_cast<std::int64_t>(seed);
-          const generators::RealStep step = generators::ranpr_step(static_cast<double>(seed));
+          generators::RanprState step(static_cast<double>(seed));
+          const double value = generators::RANPR(step);
           const std::uint64_t successor = exact_successor(seed);
-          f.wrong_state.note(step.state != static_cast<double>(successor), state);
-          f.differs_from_schrage.note(step.state != static_cast<double>(generators::minstd_step(
+          f.wrong_state.note(step.seed() != static_cast<double>(successor), state);
+          f.differs_from_schrage.note(step.seed() != static_cast<double>(generators::minstd_step(
                                                         static_cast<std::int32_t>(seed))),
                                       state);
           const std::uint64_t product = seed * 16807;
@@ -396,9 +397,9 @@ TEST(Ranpr, EveryState) {
                                     truncated_quotient(product, 64) != quotient,
                                 state);
           f.wrong_value.note(
-              bits_of(step.value) != nearest_double_bits(successor * 2147483649u, -62), state);
-          f.outside_unit.note(!strictly_inside_unit(step.value), state);
-          f.extremes.note(bits_of(step.value), static_cast<std::int64_t>(successor));
+              bits_of(value) != nearest_double_bits(successor * 2147483649u, -62), state);
+          f.outside_unit.note(!strictly_inside_unit(value), state);
+          f.extremes.note(bits_of(value), static_cast<std::int64_t>(successor));
         }
         return f;
       });
