@@ -21,7 +21,8 @@ using testing_support::run_in_child;
 
 // A console's closing that shows what it was given, in brackets.
 void bracketing_closing(std::string_view stop_text) {
-  const std::string shown = "[" + std::string(stop_text) + "]";
+  std::string shown = "[";
+  shown.append(stop_text).append("]");
   support::platform::write_ignoring_errors(support::platform::standard_output, shown.data(),
                                            shown.size());
 }
