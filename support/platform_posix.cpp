@@ -1,5 +1,3 @@
-#include "support/platform.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 
 #include <cerrno>
 #include <cfenv>
+
+#include "support/platform.hpp"
 
 namespace support::platform {
 
@@ -145,6 +145,38 @@ void remove_fault_handler() {
 
 void end_process(int status) {
   ::_exit(status);
+}
+
+// --- The command-line comparison -------------------------------------------
+
+std::int64_t process_cpu_time_ns() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
+namespace {
+
+volatile sig_atomic_t interrupt_seen = 0;
+
+void on_sigint(int) {
+  interrupt_seen = 1;
+}
+
+}  // namespace
+
+void watch_for_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_sigint;
+  // SA_RESETHAND: the first Ctrl-C asks for a clean stop, a second one ends
+  // the process at once. SA_RESTART: writes in progress carry on.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupt_requested() {
+  return interrupt_seen != 0;
 }
 
 }  // namespace support::platform
