@@ -28,6 +28,11 @@ constexpr int status_usage = 2;
 constexpr int status_internal_error = 70;  // EX_SOFTWARE
 constexpr int status_interrupted = 130;    // 128 + SIGINT, as a shell reports it
 
+constexpr const char* generators_note =
+    "Generators: 1 ZEMK, double precision; 2 PARK, double precision, integer\n"
+    "arithmetic; 3 PARK, double precision arithmetic; 4 PARK, single precision,\n"
+    "integer arithmetic.";
+
 constexpr const char* clocks_note =
     "Clocks: wall time from a monotonic clock (std::chrono::steady_clock) in\n"
     "nanoseconds, CPU time from the process's CPU clock; never the time of day.\n"
@@ -42,18 +47,17 @@ struct OutputOptions {
 };
 
 void add_output_options(CLI::App& command, OutputOptions& options) {
-  command.add_option("--format", options.format, "Output format")
+  command.add_option("--format", options.format, "text, csv, json, markdown or svg")
       ->check(CLI::IsMember({"text", "csv", "json", "markdown", "svg"}))
+      ->type_name("FORMAT")
       ->capture_default_str();
-  command
-      .add_option("-o,--output", options.file,
-                  "Write the results to FILE instead of standard output")
-      ->type_name("FILE");
+  command.add_option("-o,--output", options.file, "Write the results to FILE")->type_name("FILE");
   command
       .add_option("--progress", options.progress,
-                  "Progress bar on standard error: auto shows it on a terminal when the "
-                  "command lasts more than about a second")
+                  "Bar on standard error: never, always or auto\n"
+                  "(auto: on a terminal, past about a second)")
       ->check(CLI::IsMember({"never", "always", "auto"}))
+      ->type_name("WHEN")
       ->capture_default_str();
 }
 
@@ -62,8 +66,8 @@ void add_output_options(CLI::App& command, OutputOptions& options) {
 void add_count_option(CLI::App& command, std::string& count) {
   command
       .add_option("-n,--count", count,
-                  "Numbers per run, 1 to 2147483647: digits, with _ or ' between groups, or "
-                  "a power of ten such as 1e8")
+                  "Numbers per run, 1 to 2147483647, as 10000,\n"
+                  "100_000, 1'000'000 or 1e8")
       ->required()
       ->type_name("COUNT")
       ->check(CLI::Validator(
@@ -145,10 +149,25 @@ int compare(std::string_view command, const ComparisonPlan& plan, const OutputOp
 }  // namespace
 
 int command_line_main(int argc, char** argv) {
+  // "rngcmp foo", "rngcmp --frobnicate": named as what they are; the parser
+  // would only say that a command is missing.
+  const std::string_view first = argv[1];
+  if (!first.starts_with('-') && first != "run" && first != "compare") {
+    write_error_line(fmt::format(
+        "unknown command '{}'; the commands are run and compare (see 'rngcmp --help')", first));
+    return status_usage;
+  }
+  if (first.starts_with('-') && first != "-h" && first != "--help" && first != "-V" &&
+      first != "--version") {
+    write_error_line(fmt::format("unknown option '{}' (see 'rngcmp --help')", first));
+    return status_usage;
+  }
+
   CLI::App app{"rngcmp compares the cost of four pseudo-random number generators.", "rngcmp"};
   app.set_version_flag("-V,--version", fmt::format("rngcmp {}", build_info::version));
   app.require_subcommand(1);
   app.footer(clocks_note);
+  const std::string command_footer = std::string(generators_note) + "\n\n" + clocks_note;
 
   // rngcmp run -s SEL -n COUNT
   CLI::App& run = *app.add_subcommand(
@@ -156,13 +175,13 @@ int command_line_main(int argc, char** argv) {
   std::int32_t run_selection = 0;
   std::string run_count;
   OutputOptions run_output;
-  run.add_option("-s,--selection", run_selection,
-                 "Generator: 1 ZEMK double, 2 PARK double/int, 3 PARK double/double, "
-                 "4 PARK single/int")
+  run.add_option("-s,--selection", run_selection, "Generator, 1 to 4 (see below)")
       ->required()
-      ->check(CLI::Range(1, 4));
+      ->check(CLI::Range(1, 4))
+      ->type_name("SEL");
   add_count_option(run, run_count);
   add_output_options(run, run_output);
+  run.footer(command_footer);
 
   // rngcmp compare -n COUNT [-s 1,2,3,4] [--runs R] [--warmup W]
   CLI::App& comparison = *app.add_subcommand(
@@ -172,32 +191,22 @@ int command_line_main(int argc, char** argv) {
   int runs = 10;
   int warmup = 1;
   OutputOptions compare_output;
-  comparison
-      .add_option("-s,--selections", compare_selections,
-                  "Generators to compare, e.g. 1,3 (each 1 to 4, each once)")
+  comparison.add_option("-s,--selections", compare_selections, "Generators, e.g. 1,3 (see below)")
       ->delimiter(',')
       ->check(CLI::Range(1, 4))
-      ->capture_default_str();
+      ->type_name("SEL,...")
+      ->default_str("1,2,3,4");
   add_count_option(comparison, compare_count);
   comparison.add_option("--runs", runs, "Timed runs of each selection")
       ->check(CLI::Range(1, 1000000))
+      ->type_name("R")
       ->capture_default_str();
-  comparison.add_option("--warmup", warmup, "Untimed runs of each selection before them")
+  comparison.add_option("--warmup", warmup, "Untimed runs of each selection first")
       ->check(CLI::Range(0, 1000000))
+      ->type_name("W")
       ->capture_default_str();
   add_output_options(comparison, compare_output);
-  run.footer(clocks_note);
-  comparison.footer(clocks_note);
-
-  // "rngcmp foo": named as what it is, an unknown command.
-  const std::string_view first = argv[1];
-  if (!first.starts_with('-') && first != "run" && first != "compare") {
-    write_error_line(
-        fmt::format("unknown command '{}'; the commands are run and compare (see "
-                    "'rngcmp --help')",
-                    first));
-    return status_usage;
-  }
+  comparison.footer(command_footer);
 
   try {
     app.parse(argc, argv);
