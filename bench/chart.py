@@ -141,11 +141,12 @@ def main():
     parts.append(text(10, 24, "rngcmp: nanoseconds per number (lower is faster)", size=16,
                       weight="bold"))
     compilers = ", ".join(label for label, _, _ in loaded)
-    subtitle = f"{arguments.machine}; {compilers}" if arguments.machine else compilers
-    parts.append(text(10, 44, subtitle + "; fastest of the repetitions", size=12,
+    if arguments.machine:
+        parts.append(text(10, 44, arguments.machine, size=12, colour="#555555"))
+    parts.append(text(10, 60, f"{compilers}; each the fastest of its repetitions", size=12,
                       colour="#555555"))
-    legend(parts, 68, loaded)
-    y = panel(parts, 80, "Each selection's timed run beside its baseline, the same work "
+    legend(parts, 84, loaded)
+    y = panel(parts, 96, "Each selection's timed run beside its baseline, the same work "
               "as a bare loop", selection_rows(loaded))
     y = panel(parts, y + PANEL_GAP, "The standard library's generators, on a scale of their own",
               peer_rows(loaded))
