@@ -1,5 +1,3 @@
-#include "support/platform.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 
 #include <cerrno>
 #include <cfenv>
+
+#include "support/platform.hpp"
 
 namespace support::platform {
 
