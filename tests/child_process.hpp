@@ -49,6 +49,15 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
 ChildResult run_program_on_terminal(const std::string& path,
                                     const std::vector<TerminalStep>& steps);
 
+// The same with command-line arguments after the program's name.
+ChildResult run_program_with_arguments(const std::string& path,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& input = "",
+                                       const Redirection& redirection = {});
+ChildResult run_program_on_terminal_with_arguments(const std::string& path,
+                                                   const std::vector<std::string>& arguments,
+                                                   const std::vector<TerminalStep>& steps);
+
 // The path of the program under test, with the emulator prefix of a cross
 // build when there is one.
 std::string program_path();

@@ -128,4 +128,13 @@ void end_process(int status) {
   throw fuzzing::ProcessEnded{status};
 }
 
+// The command-line mode is not fuzzed: its clock and interrupt flag are inert.
+std::int64_t process_cpu_time_ns() {
+  return 0;
+}
+void watch_for_interrupt() {}
+bool interrupt_requested() {
+  return false;
+}
+
 }  // namespace support::platform
