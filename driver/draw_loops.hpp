@@ -11,11 +11,12 @@
 
 namespace driver {
 
-// The extremes: max_real(x, current) keeps the current extreme when it is >=
-// x, min_real(x, current) keeps it when it is < x. Written as one compare and
-// select each, they give the same value for every number that can occur
-// (never a NaN, never zero, so a tie is between identical values) and
-// compile to one max or min instruction, off the state's dependency chain.
+// The extremes: the largest keeps the current value when it is >= x, the
+// smallest keeps it when it is < x (on a tie it takes x). Written as one
+// compare and select each, they give the same value for every number that
+// can occur (never a NaN, never zero, so a tie is between identical values)
+// and compile to one max or min instruction, off the state's dependency
+// chain.
 template <typename Sample>
 inline void keep_extremes(Sample x, Sample& largest, Sample& smallest) {
   largest = x > largest ? x : largest;
