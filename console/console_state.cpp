@@ -99,8 +99,9 @@ InputLine& input_line() {
 
 void start_read() {
   if (arrangement != Arrangement::shared || !line_owed) return;
-  // The typed line goes below the prompt. The record and the line share one
-  // buffer in this arrangement, so what it held is gone.
+  // The typed line goes below the prompt. In this arrangement records and
+  // input lines take turns in one console record, so nothing of an earlier
+  // line is left for this read.
   send(line_end);
   line = InputLine{};
 }
