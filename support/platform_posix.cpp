@@ -1,13 +1,14 @@
-#include "support/platform.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cfenv>
+
+#include "support/platform.hpp"
 
 namespace support::platform {
 
@@ -145,6 +146,12 @@ void remove_fault_handler() {
 
 void end_process(int status) {
   ::_exit(status);
+}
+
+TerminalInput terminal_input(int handle) {
+  termios mode{};
+  if (::tcgetattr(handle, &mode) != 0) return TerminalInput::none;
+  return (mode.c_lflag & ICANON) != 0 ? TerminalInput::lines : TerminalInput::keys;
 }
 
 }  // namespace support::platform

@@ -128,4 +128,9 @@ void end_process(int status) {
   throw fuzzing::ProcessEnded{status};
 }
 
+TerminalInput terminal_input(int handle) {
+  if (handle == standard_input && system_now.input_is_terminal) return TerminalInput::lines;
+  return TerminalInput::none;
+}
+
 }  // namespace support::platform
