@@ -95,7 +95,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "a 32-bit multiplicative congruential generator and three versions of the\n"
     "minimal standard Lehmer generator (integer arithmetic with a double or a\n"
     "single result, and double-precision arithmetic). Every number it prints is\n"
-    "defined to the last bit on every machine.")
+    "defined to the last bit on every machine. From the command line (rngcmp run,\n"
+    "rngcmp compare) it repeats timed runs and reports their statistics, also as\n"
+    "text, CSV, JSON, Markdown or SVG.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
