@@ -14,6 +14,9 @@ set(rngcmp_documents ${PROJECT_BINARY_DIR}/doc)
 #   rngcmp (1.1.0) unstable; urgency=medium
 # and ends with the signature
 #    -- Name <address>  Thu, 24 Dec 2026 08:00:00 +0000
+# Read here, not configured: CMake runs again when either changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rngcmp_changelog}
+                                                               ${PROJECT_SOURCE_DIR}/LICENSE)
 file(STRINGS ${rngcmp_changelog} rngcmp_changelog_lines)
 list(GET rngcmp_changelog_lines 0 rngcmp_changelog_title)
 if(NOT rngcmp_changelog_title MATCHES "^rngcmp \\(${PROJECT_VERSION}\\) ")
@@ -77,7 +80,6 @@ if(UNIX)
       message(FATAL_ERROR "gzip ${source}: ${failure}")
     endif()
   endforeach()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rngcmp_changelog})
 
   install(FILES ${rngcmp_documents}/rngcmp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${rngcmp_documents}/copyright ${rngcmp_documents}/changelog.gz
