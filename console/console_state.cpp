@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view line_end = "\r\n";
 
 Arrangement arrangement = Arrangement::separate;
+InputDevice input = InputDevice::stream;
 // A record has been written on standard output and its line not ended yet.
 bool line_owed = false;
 InputLine line;
@@ -59,22 +60,46 @@ void close_console(std::string_view stop_text) {
   }
 }
 
+// How standard input delivers its bytes, asked of the system once.
+InputDevice standard_input_device() {
+  switch (support::platform::terminal_input(support::platform::standard_input)) {
+    case support::platform::TerminalInput::lines:
+      return InputDevice::line_terminal;
+    case support::platform::TerminalInput::keys:
+      return InputDevice::key_terminal;
+    case support::platform::TerminalInput::none:
+      break;
+  }
+  return InputDevice::stream;
+}
+
+void start_console(Arrangement chosen, InputDevice device) {
+  support::statement_kind = support::StatementKind::console_startup;
+  arrangement = chosen;
+  input = device;
+  line_owed = false;
+  line = InputLine{};
+  support::register_console_closing(close_console);
+}
+
 }  // namespace
 
 void open_console() {
   support::statement_kind = support::StatementKind::console_startup;
+  // The system is asked here, once: every read later goes by the answer.
+  const InputDevice device = standard_input_device();
   const bool both_terminals =
-      support::platform::is_character_device(support::platform::standard_input) &&
+      device != InputDevice::stream &&
       support::platform::is_character_device(support::platform::standard_output);
-  open_console(both_terminals ? Arrangement::shared : Arrangement::separate);
+  start_console(both_terminals ? Arrangement::shared : Arrangement::separate, device);
 }
 
 void open_console(Arrangement chosen) {
-  support::statement_kind = support::StatementKind::console_startup;
-  arrangement = chosen;
-  line_owed = false;
-  line = InputLine{};
-  support::register_console_closing(close_console);
+  start_console(chosen, standard_input_device());
+}
+
+InputDevice input_device() {
+  return input;
 }
 
 void send_record(std::string_view record) {

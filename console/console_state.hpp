@@ -25,20 +25,30 @@ namespace console {
 // most this many.
 inline constexpr int console_buffer_size = 132;
 
+// How standard input delivers its bytes; asked once, when the console starts.
+enum class InputDevice : std::uint8_t {
+  stream,         // a file or a pipe: lines are found in the bytes as they come
+  line_terminal,  // a terminal whose line input delivers one edited line per read
+  key_terminal,   // a terminal without line input: keys arrive as they are typed
+};
+
 enum class Arrangement : std::uint8_t {
   shared,    // one record for both directions: both handles are terminals
   separate,  // one record per direction
 };
 
-// Starts the console unit before the dialogue: the arrangement follows from
-// whether standard input and standard output are terminals; nothing is owed
-// and the input line is empty; the console's closing becomes the routine of
-// the exit sequence.
+// Starts the console unit before the dialogue: asks the system, once, how
+// standard input delivers its bytes, and takes the shared arrangement when
+// it and standard output are terminals; nothing is owed and the input line
+// is empty; the console's closing becomes the routine of the exit sequence.
 void open_console();
 
 // The same with the arrangement chosen by the caller (tests drive the shared
 // arrangement through pipes with it).
 void open_console(Arrangement arrangement);
+
+// How standard input delivers its bytes, as open_console found it.
+InputDevice input_device();
 
 // Sends one complete record on standard output: its first character turns
 // into line control, the rest follows, and the record's line is then owed
@@ -54,6 +64,11 @@ struct InputLine {
   char bytes[console_buffer_size] = {};
   int position = 0;  // the next byte to take
   int end = -1;      // the last valid byte; -1 when the line is empty
+  // The buffer ends inside a line: the last read filled all 132 bytes
+  // without reaching the line end, so the next read goes on with the same
+  // line. It outlives the read statement, since a later statement may be
+  // the one that reaches the rest of the line.
+  bool line_open = false;
 };
 
 InputLine& input_line();

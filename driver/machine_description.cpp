@@ -36,10 +36,4 @@ MachineDescription describe_machine() {
                             std::string(build_info::build_type)};
 }
 
-std::string machine_line(const MachineDescription& machine) {
-  std::string line = machine.compiler;
-  if (!machine.cpu.empty()) line += " on " + machine.cpu;
-  return line;
-}
-
 }  // namespace driver

@@ -15,7 +15,4 @@ struct MachineDescription {
 
 MachineDescription describe_machine();
 
-// The compiler and the CPU in one line for titles: "GNU 12.2.0 on Intel(R) ...".
-std::string machine_line(const MachineDescription& machine);
-
 }  // namespace driver

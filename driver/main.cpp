@@ -16,7 +16,7 @@
 #include <string_view>
 #endif
 
-int main(int argc, char** argv) {
+int main(int argc, [[maybe_unused]] char** argv) {
   if (argc > 1) {
 #if RNGCMP_COMMAND_LINE
     return driver::command_line_main(argc, argv);

@@ -20,15 +20,18 @@ OutputTarget::OutputTarget(std::string path) : path_(std::move(path)) {
     return;
   }
   // "results.json" -> "results.json.tmp-3f2a9c1b" in the same directory, so
-  // the rename stays within one file system. "x": never an existing file.
+  // the rename stays within one file system; a name that is taken is never
+  // reused.
   std::random_device random;
+  errno = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
     temporary_ = path_ + suffix;
-    file_ = std::fopen(temporary_.c_str(), "wbx");
+    if (std::filesystem::exists(temporary_, error)) continue;
+    file_ = std::fopen(temporary_.c_str(), "wb");
     if (file_ != nullptr) return;
-    if (errno != EEXIST) break;
+    break;
   }
   const int error_number = errno;
   temporary_.clear();

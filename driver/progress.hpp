@@ -39,8 +39,6 @@ class Progress {
   // Takes the bar off the terminal, if it is shown.
   void erase();
 
-  bool shown() const { return visible_; }
-
  private:
   void redraw_when_due();
   void draw(std::chrono::steady_clock::duration elapsed);

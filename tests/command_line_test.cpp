@@ -312,7 +312,9 @@ TEST(CommandLineExports, JsonReadsBackExactly) {
       EXPECT_GT(run.at("wall_ns").get<std::int64_t>(), 0);
       EXPECT_GE(run.at("cpu_ns").get<std::int64_t>(), 0);
       const double per_number = checked_double(run.at("wall_ns_per_number"), console::double_field);
-      EXPECT_EQ(per_number, run.at("wall_ns").get<double>() / 10000);
+      // Stored, so that x87 excess precision is rounded away as in the program.
+      const volatile double quotient = run.at("wall_ns").get<double>() / 10000;
+      EXPECT_EQ(per_number, quotient);
       sum += per_number;
       EXPECT_EQ(run.at("largest"), selection.at("largest"));
       EXPECT_EQ(run.at("smallest"), selection.at("smallest"));
