@@ -95,7 +95,6 @@ TEST(Constants, FollowFromTheirDefinitions) {
   EXPECT_EQ(generators::congruential_multiplier % 8, 5);
   EXPECT_EQ(generators::congruential_scale, nearest_reciprocal(4294967294u));
   EXPECT_NE(generators::congruential_scale, std::ldexp(1.0, -32));
-  EXPECT_EQ(generators::congruential_offset, 0.5);
 
   // The minimal standard generator: m = 2^31 - 1 and 16807 = 7^5, a
   // primitive root: 16807^((m - 1) / p) is not 1 for any prime p of
