@@ -128,7 +128,7 @@ void start_read() {
   // input lines take turns in one console record, so nothing of an earlier
   // line is left for this read.
   send(line_end);
-  line = InputLine{};
+  line.end = -1;
 }
 
 void input_line_finished() {
