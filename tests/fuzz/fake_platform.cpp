@@ -128,6 +128,10 @@ void end_process(int status) {
   throw fuzzing::ProcessEnded{status};
 }
 
+void discard_typed_input() {}
+void ignore_broken_pipe() {}
+void fail_writes_beyond_size_limit() {}
+
 TerminalInput terminal_input(int handle) {
   if (handle == standard_input && system_now.input_is_terminal) return TerminalInput::lines;
   return TerminalInput::none;
