@@ -82,6 +82,23 @@ void remove_fault_handler();
 
 [[noreturn]] void end_process(int status);
 
+// --- The command-line comparison -------------------------------------------
+// Used only when the program is given arguments; the dialogue never calls
+// these.
+
+// CPU time the whole process has used so far, in nanoseconds, from the
+// system's per-process CPU clock. Only differences of two readings mean
+// anything.
+std::int64_t process_cpu_time_ns();
+
+// From now on the interrupt key (Ctrl-C) does not end the process but sets a
+// flag that interrupt_requested reports; a second press ends the process as
+// usual.
+void watch_for_interrupt();
+
+// True once the interrupt key was pressed after watch_for_interrupt.
+bool interrupt_requested();
+
 // ---------------------------------------------------------------------------
 // Terminals, handles and signals left in unusual states: what the program
 // asks and sets so that such a state neither loses input nor turns into a

@@ -225,6 +225,38 @@ void fail_writes_beyond_size_limit() {
   ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// --- The command-line comparison -------------------------------------------
+
+std::int64_t process_cpu_time_ns() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
+namespace {
+
+volatile sig_atomic_t interrupt_seen = 0;
+
+void on_sigint(int) {
+  interrupt_seen = 1;
+}
+
+}  // namespace
+
+void watch_for_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_sigint;
+  // SA_RESETHAND: the first Ctrl-C asks for a clean stop, a second one ends
+  // the process at once. SA_RESTART: writes in progress carry on.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupt_requested() {
+  return interrupt_seen != 0;
+}
+
 TerminalInput terminal_input(int handle) {
   termios mode{};
   if (::tcgetattr(handle, &mode) != 0) return TerminalInput::none;

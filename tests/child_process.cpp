@@ -132,9 +132,10 @@ std::vector<std::string> emulator_words() {
 
 }  // namespace
 
-void exec_program(const std::string& path) {
+void exec_program(const std::string& path, const std::vector<std::string>& program_arguments) {
   std::vector<std::string> words = emulator_words();
   words.push_back(path);
+  words.insert(words.end(), program_arguments.begin(), program_arguments.end());
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -203,11 +204,17 @@ struct TemporaryFile {
 
 ChildResult run_program(const std::string& path, const std::string& input,
                         const Redirection& redirection) {
+  return run_program_with_arguments(path, {}, input, redirection);
+}
+
+ChildResult run_program_with_arguments(const std::string& path,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& input, const Redirection& redirection) {
   const bool output_redirected = redirection.output_to_file || redirection.output_path ||
                                  redirection.output_closed || redirection.output_reader_gone;
   if (!redirection.input_from_file && !redirection.input_path && !output_redirected &&
       !redirection.sigpipe_ignored && redirection.file_size_limit == 0) {
-    return run_in_child([&] { exec_program(path); }, input);
+    return run_in_child([&] { exec_program(path, arguments); }, input);
   }
   const TemporaryFile input_file(input);
   const TemporaryFile output_file("");
@@ -243,7 +250,7 @@ ChildResult run_program(const std::string& path, const std::string& input,
           ::dup2(fd, 1);
           ::close(fd);
         }
-        exec_program(path);
+        exec_program(path, arguments);
       },
       redirection.input_from_file || redirection.input_path ? "" : input);
   if (redirection.output_to_file) result.out = output_file.contents();
@@ -412,6 +419,12 @@ ChildResult run_program_in_steps(const std::string& path, const std::vector<Pipe
   ::waitpid(pid, &raw, 0);
   result.status = decode_status(raw);
   return result;
+}
+
+ChildResult run_program_on_terminal_with_arguments(const std::string& path,
+                                                   const std::vector<std::string>& arguments,
+                                                   const std::vector<TerminalStep>& steps) {
+  return run_in_child_on_terminal([&] { exec_program(path, arguments); }, steps);
 }
 
 }  // namespace testing_support

@@ -72,9 +72,20 @@ struct PipeStep {
 ChildResult run_program_in_steps(const std::string& path, const std::vector<PipeStep>& steps,
                                  const std::function<void()>& prepare = {});
 
-// Replaces the calling (child) process with the program, behind the emulator
-// of a cross build when there is one.
-[[noreturn]] void exec_program(const std::string& path);
+// Replaces the calling (child) process with the program and its
+// command-line arguments, behind the emulator of a cross build when there
+// is one.
+[[noreturn]] void exec_program(const std::string& path,
+                               const std::vector<std::string>& program_arguments = {});
+
+// The same with command-line arguments after the program's name.
+ChildResult run_program_with_arguments(const std::string& path,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& input = "",
+                                       const Redirection& redirection = {});
+ChildResult run_program_on_terminal_with_arguments(const std::string& path,
+                                                   const std::vector<std::string>& arguments,
+                                                   const std::vector<TerminalStep>& steps);
 
 // The path of the program under test, with the emulator prefix of a cross
 // build when there is one.
