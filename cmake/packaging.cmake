@@ -14,6 +14,9 @@ set(rngcmp_documents ${PROJECT_BINARY_DIR}/doc)
 #   rngcmp (1.1.0) unstable; urgency=medium
 # and ends with the signature
 #    -- Name <address>  Thu, 24 Dec 2026 08:00:00 +0000
+# Read here, not configured: CMake runs again when either changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rngcmp_changelog}
+                                                               ${PROJECT_SOURCE_DIR}/LICENSE)
 file(STRINGS ${rngcmp_changelog} rngcmp_changelog_lines)
 list(GET rngcmp_changelog_lines 0 rngcmp_changelog_title)
 if(NOT rngcmp_changelog_title MATCHES "^rngcmp \\(${PROJECT_VERSION}\\) ")
@@ -77,7 +80,6 @@ if(UNIX)
       message(FATAL_ERROR "gzip ${source}: ${failure}")
     endif()
   endforeach()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rngcmp_changelog})
 
   install(FILES ${rngcmp_documents}/rngcmp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${rngcmp_documents}/copyright ${rngcmp_documents}/changelog.gz
@@ -95,7 +97,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "a 32-bit multiplicative congruential generator and three versions of the\n"
     "minimal standard Lehmer generator (integer arithmetic with a double or a\n"
     "single result, and double-precision arithmetic). Every number it prints is\n"
-    "defined to the last bit on every machine.")
+    "defined to the last bit on every machine. From the command line (rngcmp run,\n"
+    "rngcmp compare) it repeats timed runs and reports their statistics, also as\n"
+    "text, CSV, JSON, Markdown or SVG.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

@@ -35,28 +35,48 @@ bool output_line_pending() {
   return output_console().pending_line_end;
 }
 
-}  // namespace
-
-void open_console() {
-  support::statement_kind = support::StatementKind::console_startup;
-  const bool both_terminals =
-      support::platform::is_character_device(support::platform::standard_input) &&
-      support::platform::is_character_device(support::platform::standard_output);
-  open_console(both_terminals ? Arrangement::shared : Arrangement::separate);
+// How standard input delivers its bytes, asked of the system once.
+InputDevice standard_input_device() {
+  switch (support::platform::terminal_input(support::platform::standard_input)) {
+    case support::platform::TerminalInput::lines:
+      return InputDevice::line_terminal;
+    case support::platform::TerminalInput::keys:
+      return InputDevice::key_terminal;
+    case support::platform::TerminalInput::none:
+      break;
+  }
+  return InputDevice::stream;
 }
 
-void open_console(Arrangement chosen) {
+void start_console(Arrangement chosen, InputDevice input_device) {
   support::statement_kind = support::StatementKind::console_startup;
   arrangement = chosen;
   records[0] = ConsoleState{};
   records[0].handle = support::platform::standard_output;
   records[1] = ConsoleState{};
   records[1].handle = support::platform::standard_input;
+  input_console().input_device = input_device;
   if (!exit_routine_registered) {
     // The table of exit routines is empty at start-up, so this cannot fail.
     exit_routine_registered = support::register_exit_routine(close_console);
   }
   support::set_pending_line_probe(output_line_pending);
+}
+
+}  // namespace
+
+void open_console() {
+  support::statement_kind = support::StatementKind::console_startup;
+  // The system is asked here, once: every read later goes by the answer.
+  const InputDevice input_device = standard_input_device();
+  const bool both_terminals =
+      input_device != InputDevice::stream &&
+      support::platform::is_character_device(support::platform::standard_output);
+  start_console(both_terminals ? Arrangement::shared : Arrangement::separate, input_device);
+}
+
+void open_console(Arrangement chosen) {
+  start_console(chosen, standard_input_device());
 }
 
 ConsoleState& output_console() {

@@ -20,6 +20,13 @@ namespace console {
 // most this many bytes, a longer record is sent in pieces of this size.
 inline constexpr int console_buffer_size = 132;
 
+// How standard input delivers its bytes; asked once, when the console starts.
+enum class InputDevice : std::uint8_t {
+  stream,         // a file or a pipe: lines are found in the bytes as they come
+  line_terminal,  // a terminal whose line input delivers one edited line per read
+  key_terminal,   // a terminal without line input: keys arrive as they are typed
+};
+
 struct ConsoleState {
   std::string_view name = "CON";
   int handle = 0;  // 1 (standard output) while writing, 0 (standard input) while reading
@@ -42,6 +49,14 @@ struct ConsoleState {
 
   // The run-time error last raised on this record, 0 when none.
   std::uint16_t error_number = 0;
+
+  // Input side. Where the bytes come from (set by open_console).
+  InputDevice input_device = InputDevice::stream;
+  // The buffer ends inside a line: the last read filled all 132 bytes without
+  // reaching the line end, so the next read goes on with the same line. It
+  // outlives the read statement, since a later statement may be the one
+  // that reaches the rest of the line.
+  bool line_open = false;
 };
 
 enum class Arrangement : std::uint8_t {

@@ -1,6 +1,7 @@
 #include "console/reader.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 #include "console/record_writer.hpp"
 #include "support/platform.hpp"
@@ -53,31 +54,41 @@ class ReadStatement {
 
  private:
   char fill_line();
+  long read_line_of_keys();
+  long read_stream();
   char take_byte();
   void keep(char byte);
   std::int32_t converted(const char* text);
+  void check_line_for_end_mark(int start, const char* before_buffer);
   [[noreturn]] void fail(support::RunTimeError error) { raise_error(console_, error); }
   [[noreturn]] void end_of_file() {
     console_.end_of_file_met = true;
     fail(support::RunTimeError::end_of_file);
   }
-  bool is_terminal() const { return support::platform::is_character_device(console_.handle); }
+  // A terminal of either kind holds one line in the buffer: what is left of
+  // it when the value is found is dropped with the buffer.
+  bool is_terminal() const { return console_.input_device != InputDevice::stream; }
 
   ConsoleState& console_;
   ScannerState scanner_;
-  // The last read filled the buffer inside a line: the line goes on in the
-  // next read.
-  bool line_open_ = false;
 };
 
-// Whether the delivered bytes are a line whose last character before its line
-// end (LF, or CR LF) is Ctrl-Z: "12^Z\n" and "^Z\r\n" end the input, and the
-// characters in front of the Ctrl-Z are not read.
-bool ends_in_end_of_file_mark(const char* bytes, int count) {
-  if (count < 2 || bytes[count - 1] != line_feed) return false;
-  int last = count - 2;
-  if (bytes[last] == carriage_return) --last;
-  return last >= 0 && bytes[last] == end_of_file_mark;
+// Whether the line whose line end (LF) is at `line_feed_index` in `bytes` is
+// an end-of-input mark: its last character before the line end (LF, or CR
+// LF) is Ctrl-Z. "12^Z\n" and "^Z\r\n" end the input, and the characters in
+// front of the Ctrl-Z are not read. The line begins at `line_start`; for a
+// line that began in the piece before, `before_buffer` holds that piece's
+// last two bytes (indexes -2 and -1), else it is nullptr.
+bool ends_in_end_of_file_mark(const char* bytes, int line_feed_index, int line_start,
+                              const char* before_buffer) {
+  const auto byte_at = [&](int index) -> char {
+    if (index >= line_start && index >= 0) return bytes[index];
+    if (before_buffer != nullptr && index >= -2) return before_buffer[2 + index];
+    return line_feed;  // before the line: neither CR nor Ctrl-Z
+  };
+  int last = line_feed_index - 1;
+  if (byte_at(last) == carriage_return) --last;
+  return byte_at(last) == end_of_file_mark;
 }
 
 // The digit value of a character: 0-9, then A-Z or a-z as 10-35; 36 for a
@@ -89,30 +100,87 @@ unsigned digit_value(char c) {
   return 36;
 }
 
-char ReadStatement::fill_line() {
-  // 1. One read: from the terminal one typed line, from a file the next 132
-  //    bytes or what is left of them.
+// A terminal without line input hands over the keys as they are typed: the
+// line is built from them up to its line end, one byte per read, so that
+// what is typed ahead stays with the terminal for the reads that follow, as
+// with line input. Enter gives CR where the terminal does not turn it into
+// LF; the line ends there as at LF. Typing "1", "2", Enter -> "12\n", the
+// selection 12, not a selection 1 and a count 2.
+long ReadStatement::read_line_of_keys() {
+  long delivered = 0;
+  while (delivered < console_buffer_size) {
+    const long more = support::platform::read_some(console_.handle, console_.buffer + delivered, 1);
+    if (more < 0) return delivered > 0 ? delivered : -1;
+    if (more == 0) break;
+    const char key = console_.buffer[delivered++];
+    if (key == carriage_return) console_.buffer[delivered - 1] = line_feed;
+    if (key == carriage_return || key == line_feed) break;
+  }
+  return delivered;
+}
+
+// A pipe hands over only what its writer has sent so far, which may end
+// inside a line: the read goes on until the bytes end with a line end, fill
+// the buffer, or meet the end of the input, so a line is read as it would be
+// from a file. "1" then "23\n" -> "123\n", not "1" and "23". Nothing beyond a
+// line end is waited for, so a writer that sends one line per prompt is
+// answered at once. A failure after the first bytes leaves them to be read
+// as they are; the next read meets it again.
+long ReadStatement::read_stream() {
   long delivered =
       support::platform::read_some(console_.handle, console_.buffer, console_buffer_size);
+  while (delivered > 0 && delivered < console_buffer_size &&
+         console_.buffer[delivered - 1] != line_feed) {
+    const long more =
+        support::platform::read_some(console_.handle, console_.buffer + delivered,
+                                     static_cast<std::size_t>(console_buffer_size - delivered));
+    if (more <= 0) break;
+    delivered += more;
+  }
+  return delivered;
+}
+
+// Ends the input when the line that begins at `start` is an end-of-input
+// mark. A line is judged when it is reached, as a whole, wherever the reads
+// that brought it happened to end; a line whose end has not arrived yet is
+// judged when it does (fill_line, with the bytes of the piece before).
+void ReadStatement::check_line_for_end_mark(int start, const char* before_buffer) {
+  const char* const first = console_.buffer + start;
+  const char* const past_end = console_.buffer + console_.end + 1;
+  const void* found = std::memchr(first, line_feed, static_cast<std::size_t>(past_end - first));
+  if (found == nullptr) return;  // the line goes on in the next read
+  const auto line_feed_index = static_cast<int>(static_cast<const char*>(found) - console_.buffer);
+  if (ends_in_end_of_file_mark(console_.buffer, line_feed_index, start, before_buffer)) {
+    end_of_file();
+  }
+}
+
+char ReadStatement::fill_line() {
+  // A line the last read left open goes on here; the last two bytes of it
+  // are kept for judging its end once that arrives.
+  const bool continues_line = console_.line_open;
+  const char before_buffer[2] = {console_.buffer[console_buffer_size - 2],
+                                 console_.buffer[console_buffer_size - 1]};
+  console_.line_open = false;
+  // 1. One read: from a terminal with line input one typed line, from a
+  //    terminal without it the keys up to the line end, from a file the next
+  //    132 bytes or what is left of them, from a pipe as much of them as has
+  //    come, up to a line end.
+  long delivered = 0;
+  switch (console_.input_device) {
+    case InputDevice::line_terminal:
+      delivered =
+          support::platform::read_some(console_.handle, console_.buffer, console_buffer_size);
+      break;
+    case InputDevice::key_terminal:
+      delivered = read_line_of_keys();
+      break;
+    case InputDevice::stream:
+      delivered = read_stream();
+      break;
+  }
   // 2. A read the system refuses.
   if (delivered < 0) fail(support::RunTimeError::read_failed);
-  //    A pipe hands over only what its writer has sent so far, which may end
-  //    inside a line: the read goes on until the bytes end with a line end,
-  //    fill the buffer, or meet the end of the input, so a line is read as it
-  //    would be from a file. "1" then "23\n" -> "123\n", not "1" and "23".
-  //    Nothing beyond a line end is waited for, so a writer that sends one
-  //    line per prompt is answered at once. A failure after the first bytes
-  //    leaves them to be read as they are; the next read meets it again.
-  if (!is_terminal()) {
-    while (delivered > 0 && delivered < console_buffer_size &&
-           console_.buffer[delivered - 1] != line_feed) {
-      const long more =
-          support::platform::read_some(console_.handle, console_.buffer + delivered,
-                                       static_cast<std::size_t>(console_buffer_size - delivered));
-      if (more <= 0) break;
-      delivered += more;
-    }
-  }
   // 3. Trailing Ctrl-Z and zero bytes are dropped and left in the file for a
   //    later reader: "7\n^Z^Z" keeps "7\n" and moves back by 2.
   int count = static_cast<int>(delivered);
@@ -125,28 +193,28 @@ char ReadStatement::fill_line() {
   console_.position = 0;
   console_.end = count - 1;
   // 5. Nothing left: end of file. A line the last read left open ends there
-  //    first, as any last line without a line end does: 130 blanks and "42"
-  //    with nothing after them -> 42.
-  if (count == 0 && line_open_) {
-    line_open_ = false;
+  //    first, as any last line without a line end does, whichever statement
+  //    reaches it: 130 blanks and "42" -> 42; "2\n5\n", 127 blanks and "0"
+  //    -> 2, 5 and 0.
+  if (count == 0 && !continues_line) end_of_file();
+  if (count == 0) {
     console_.buffer[0] = line_feed;
     console_.end = 0;
-    console_.position = 1;
-    return line_feed;
   }
-  if (count == 0) end_of_file();
   // 6. A last line without a line end is read like any other.
-  if (count < console_buffer_size && console_.buffer[count - 1] != line_feed) {
+  if (count > 0 && count < console_buffer_size && console_.buffer[count - 1] != line_feed) {
     console_.buffer[count] = line_feed;
     console_.end = count;
   }
-  // 7. A terminal line that does not fit the buffer.
-  if (count == console_buffer_size && console_.buffer[count - 1] != line_feed && is_terminal()) {
-    fail(support::RunTimeError::record_too_long);
-  }
-  // 8. A line ended by Ctrl-Z ends the input.
-  if (ends_in_end_of_file_mark(console_.buffer, count)) end_of_file();
-  line_open_ = count == console_buffer_size && console_.buffer[count - 1] != line_feed;
+  // 7. A terminal line that does not fit the buffer; elsewhere the line goes
+  //    on in the next read.
+  const bool full_inside_line =
+      count == console_buffer_size && console_.buffer[count - 1] != line_feed;
+  if (full_inside_line && is_terminal()) fail(support::RunTimeError::record_too_long);
+  console_.line_open = full_inside_line;
+  // 8. A line ended by Ctrl-Z ends the input: the line that goes on here, or
+  //    the one that starts here.
+  check_line_for_end_mark(0, continues_line ? before_buffer : nullptr);
   // 9. Hand out the first byte.
   console_.position = 1;
   return console_.buffer[0];
@@ -154,6 +222,11 @@ char ReadStatement::fill_line() {
 
 char ReadStatement::take_byte() {
   if (console_.position > console_.end) return fill_line();
+  // A line that starts within the buffer is judged as it is reached:
+  // "2\n5\n^Z\n" from a file gives the 2 and the 5 before the end.
+  if (console_.position > 0 && console_.buffer[console_.position - 1] == line_feed) {
+    check_line_for_end_mark(console_.position, nullptr);
+  }
   return console_.buffer[console_.position++];
 }
 
@@ -167,7 +240,7 @@ void ReadStatement::finish_line() {
     console_.position = 0;
     console_.end = -1;
   } else {
-    // 2. From a file: up to and including the next LF.
+    // 2. From a file or a pipe: up to and including the next LF.
     while (take_byte() != line_feed) {
     }
   }

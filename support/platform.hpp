@@ -91,4 +91,20 @@ void watch_for_interrupt();
 // True once the interrupt key was pressed after watch_for_interrupt.
 bool interrupt_requested();
 
+// ---------------------------------------------------------------------------
+// Terminals, handles and signals left in unusual states: what the program
+// asks and sets so that such a state neither loses input nor turns into a
+// false report or a false exit status.
+// ---------------------------------------------------------------------------
+
+// How a handle delivers what is typed on it.
+enum class TerminalInput {
+  none,   // not a terminal: a file, a pipe or another device
+  lines,  // a terminal whose own line input edits a typed line and delivers it
+          // whole, with its line end, when Enter is pressed
+  keys,   // a terminal that delivers the keys as they are typed, with no
+          // editing (line input switched off by whoever ran the program before)
+};
+TerminalInput terminal_input(int handle);
+
 }  // namespace support::platform

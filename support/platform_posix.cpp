@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -177,6 +178,12 @@ void watch_for_interrupt() {
 
 bool interrupt_requested() {
   return interrupt_seen != 0;
+}
+
+TerminalInput terminal_input(int handle) {
+  termios mode{};
+  if (::tcgetattr(handle, &mode) != 0) return TerminalInput::none;
+  return (mode.c_lflag & ICANON) != 0 ? TerminalInput::lines : TerminalInput::keys;
 }
 
 }  // namespace support::platform

@@ -254,14 +254,23 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
   ChildResult result;
   std::size_t step = 0;
   std::size_t seen_when_typed = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto typed_at = std::chrono::steady_clock::now();
+  const auto deadline = typed_at + std::chrono::seconds(60);
+  const auto step_is_due = [&](const TerminalStep& next) {
+    if (next.pause_ms > 0) {
+      return std::chrono::steady_clock::now() - typed_at >=
+             std::chrono::milliseconds(next.pause_ms);
+    }
+    return (step == 0 || result.out.size() > seen_when_typed) &&
+           result.out.size() >= next.wait_for.size() &&
+           result.out.compare(result.out.size() - next.wait_for.size(), next.wait_for.size(),
+                              next.wait_for) == 0;
+  };
   for (;;) {
-    while (step < steps.size() && (step == 0 || result.out.size() > seen_when_typed) &&
-           result.out.size() >= steps[step].wait_for.size() &&
-           result.out.compare(result.out.size() - steps[step].wait_for.size(),
-                              steps[step].wait_for.size(), steps[step].wait_for) == 0) {
+    while (step < steps.size() && step_is_due(steps[step])) {
       write_fully(master, steps[step].type);
       seen_when_typed = result.out.size();
+      typed_at = std::chrono::steady_clock::now();
       ++step;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -269,7 +278,7 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
       break;
     }
     pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, 1000) <= 0) continue;
+    if (::poll(&fd, 1, 50) <= 0) continue;
     char buffer[4096];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n <= 0) break;  // EIO once the program has ended and closed the terminal

@@ -43,6 +43,9 @@ ChildResult run_program(const std::string& path, const std::string& input,
 struct TerminalStep {
   std::string wait_for;  // output that must have arrived before typing
   std::string type;      // bytes typed, e.g. "2\r"
+  // Typed once this long has passed since the step before, whether or not
+  // output has come (for a terminal that does not echo); 0: wait for output.
+  int pause_ms = 0;
 };
 ChildResult run_in_child_on_terminal(const std::function<void()>& body,
                                      const std::vector<TerminalStep>& steps);

@@ -137,4 +137,9 @@ bool interrupt_requested() {
   return false;
 }
 
+TerminalInput terminal_input(int handle) {
+  if (handle == standard_input && system_now.input_is_terminal) return TerminalInput::lines;
+  return TerminalInput::none;
+}
+
 }  // namespace support::platform
