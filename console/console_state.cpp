@@ -75,6 +75,8 @@ InputDevice standard_input_device() {
 
 void start_console(Arrangement chosen, InputDevice device) {
   support::statement_kind = support::StatementKind::console_startup;
+  // A file-size limit makes a write fail as a full device (F6422).
+  support::platform::fail_writes_beyond_size_limit();
   arrangement = chosen;
   input = device;
   line_owed = false;

@@ -63,6 +63,18 @@ std::string_view statement_part(StatementKind kind) {
   }
 }
 
+// The writes of the stop, the reports and the exit sequence are ignored by
+// rule: from here on, a reader of standard output or standard error that
+// has gone costs the text, not the exit status.
+void begin_ending() {
+  platform::ignore_broken_pipe();
+}
+
+// After a report, nothing typed ahead on the terminal is left for the shell.
+void end_report() {
+  platform::discard_typed_input();
+}
+
 // The end of the exit sequence, also the whole of it where the console does
 // not exist yet: the host's traps and fault handler go, then the process.
 [[noreturn]] void end_process(std::uint16_t code) {
@@ -71,6 +83,7 @@ std::string_view statement_part(StatementKind kind) {
 }
 
 [[noreturn]] void exit_sequence(std::uint16_t code, std::string_view stop_text) {
+  begin_ending();
   // The routine is taken away before it runs, so that a report raised
   // inside it ends the program without running it again.
   const ConsoleClosing closing = console_closing;
@@ -94,6 +107,7 @@ void exit_program(std::uint16_t code) {
 }
 
 void report_io_error(RunTimeError error, std::string_view unit_name) {
+  begin_ending();
   const std::string_view message = message_text(error);
   ReportText report;
   report << line_end << "run-time error F";
@@ -108,10 +122,12 @@ void report_io_error(RunTimeError error, std::string_view unit_name) {
   }
   report << message << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   exit_program(1);
 }
 
 void report_math_error(MathErrorKind kind) {
+  begin_ending();
   const auto code = static_cast<unsigned>(kind);
   ReportText report;
   // M6103: MATH, then "- floating-point error: divide by 0".
@@ -119,15 +135,18 @@ void report_math_error(MathErrorKind kind) {
   report.digits(code - 0x80, 2);
   report << ": MATH" << line_end << "- floating-point error: " << kind_text(kind) << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   exit_program(static_cast<std::uint16_t>(code));
 }
 
 void report_startup_error(StartupError error) {
+  begin_ending();
   ReportText report;
   report << line_end << "run-time error R600";
   report.digits(static_cast<unsigned>(error), 1);
   report << line_end << "- " << message_text(error) << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   if (error == StartupError::integer_divide_by_zero) exit_program(255);
   end_process(255);
 }

@@ -7,7 +7,7 @@ namespace support {
 TimeOfDay get_time_of_day() {
   // The system gives 16-bit fields; widened, their upper halves are zero.
   const platform::LocalTimeOfDay now = platform::local_time_of_day();
-  return TimeOfDay{now.hour, now.minute, now.second, now.hundredths};
+  return TimeOfDay{now.hour, now.minute, now.second, now.hundredths, now.utc_offset};
 }
 
 void prepare_time_of_day() {
