@@ -113,14 +113,10 @@ void report_io_error(RunTimeError error, std::string_view unit_name) {
   report << line_end << "run-time error F";
   report.digits(static_cast<unsigned>(error), 4);
   const std::string_view statement = statement_part(statement_kind);
-  if (!statement.empty()) {
-    // F6101: READ(CON), then "- " and the message on the next line.
-    report << statement << unit_name << ")" << line_end;
-    if (!message.empty()) report << "- ";
-  } else {
-    report << line_end << "- ";
-  }
-  report << message << line_end;
+  // F6101: READ(CON), then "- " and the message on the next line; a
+  // statement that names no unit has only the line end.
+  if (!statement.empty()) report << statement << unit_name << ")";
+  report << line_end << "- " << message << line_end;
   report.write_to(platform::standard_error);
   end_report();
   exit_program(1);
