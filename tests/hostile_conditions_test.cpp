@@ -225,6 +225,7 @@ TEST(SentSignal, FloatingPointSignalFromAnotherProcessIsNoMathReport) {
 // (libfaketime, ten times as fast) to start two seconds before a change in
 // Europe/Berlin; a run of about half a second then crosses it.
 
+#if defined(__x86_64__)
 const char* const libfaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 double seconds_of_a_run_from(std::time_t fake_start) {
@@ -250,6 +251,7 @@ double seconds_of_a_run_from(std::time_t fake_start) {
   }
   return std::strtod(result.out.c_str() + label + 9, nullptr);
 }
+#endif
 
 TEST(DaylightSaving, ARunAcrossAChangeGivesItsOwnSeconds) {
 #if !defined(__x86_64__)
