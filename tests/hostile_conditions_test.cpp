@@ -98,6 +98,15 @@ TEST(TypedInput, TheStopLeavesTypedAheadCommandsToTheShell) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The break key at a prompt ends the program as the terminal's interrupt
+// does: no report, no exit sequence, status 130.
+TEST(TypedInput, TheBreakKeyEndsWithoutAReport) {
+  const ChildResult result = testing_support::run_program_on_terminal(
+      testing_support::program_path(), {{menu + "\r\n", "\x03"}});
+  EXPECT_EQ(result.out, menu + "\r\n\x03");  // the terminal's echo of the key, no more
+  EXPECT_EQ(result.status, 128 + SIGINT);
+}
+
 // ---------------------------------------------------------------------------
 // Readers that go away.
 
