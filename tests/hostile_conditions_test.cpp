@@ -224,7 +224,12 @@ TEST(SentSignal, FloatingPointSignalFromAnotherProcessIsNoMathReport) {
   const ChildResult result = testing_support::run_program_in_steps(
       testing_support::program_path(), {{menu, "", 0, false, false, SIGFPE}}, without_core_files);
   EXPECT_EQ(result.out, menu);
-  EXPECT_EQ(result.err, "");
+  // An emulator says in a line of its own that the signal ended the program.
+  if (testing_support::program_runs_under_emulator()) {
+    EXPECT_EQ(result.err.find("run-time error"), std::string::npos) << result.err;
+  } else {
+    EXPECT_EQ(result.err, "");
+  }
   EXPECT_EQ(result.status, 128 + SIGFPE);
 }
 
