@@ -50,6 +50,8 @@ InputDevice standard_input_device() {
 
 void start_console(Arrangement chosen, InputDevice input_device) {
   support::statement_kind = support::StatementKind::console_startup;
+  // A file-size limit makes a write fail as a full device (F6422).
+  support::platform::fail_writes_beyond_size_limit();
   arrangement = chosen;
   records[0] = ConsoleState{};
   records[0].handle = support::platform::standard_output;

@@ -13,8 +13,30 @@ namespace driver {
 double seconds_since_midnight(std::int32_t hour, std::int32_t minute, std::int32_t second,
                               std::int32_t hundredths);
 
-// One reading of the time-of-day service.
-double clock_reading();
+// The same reading expressed in another offset from UTC: the whole seconds
+// move by `wanted_offset` - `reading_offset` before the hundredths are added,
+// so equal offsets give exactly seconds_since_midnight. 02:00:01.19 read at
+// UTC+1 is 03:00:01.19 in UTC+2.
+double seconds_since_midnight_in_offset(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                                        std::int32_t hundredths, std::int32_t reading_offset,
+                                        std::int32_t wanted_offset);
+
+// A reading of the time-of-day service: seconds since local midnight, and
+// the offset from UTC (seconds east) in force when it was taken.
+struct ClockReading {
+  double seconds;
+  std::int32_t utc_offset;
+};
+
+// TSTART: one reading of the time-of-day service.
+ClockReading clock_reading();
+
+// TEND: one reading shown in the UTC offset of `start`, so that daylight
+// saving beginning or ending during the run does not enter the difference
+// (a loop of 1.69 s across the autumn change is 1.69 s, not 82801.69). A
+// clock set by hand or by time synchronisation during the run is not
+// corrected.
+double clock_reading_in_offset_of(const ClockReading& start);
 
 // TEND - TSTART in extended, rounded once to double. A run across midnight
 // would give a negative difference; a day is added then, so 23:59:59.50 to

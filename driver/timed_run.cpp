@@ -91,15 +91,15 @@ RangeFailure draw_numbers(std::int32_t selection, std::int32_t count) {
 }
 
 void timed_run(std::int32_t selection, std::int32_t count) {
-  const double start = clock_reading();
+  const ClockReading start = clock_reading();
   const RangeFailure failure = draw_numbers(selection, count);
   // The loop has ended at a range failure, or gone through every number.
   if (failure.failed) {
     write_range_failure(failure.n, failure.y);
     support::stop_program();
   }
-  const double end = clock_reading();
-  write_report(selection, elapsed_seconds(start, end));
+  const double end = clock_reading_in_offset_of(start);
+  write_report(selection, elapsed_seconds(start.seconds, end));
 }
 
 }  // namespace driver

@@ -18,7 +18,9 @@ enum class WriteOutcome {
 };
 
 // Writes all `count` bytes, completing writes the system cuts short and
-// retrying interrupted ones; stops at the first error.
+// retrying interrupted ones; stops at the first error. A handle left in
+// non-blocking mode by whoever started the program is waited on until it
+// takes the bytes: "not yet" is not a failure.
 WriteOutcome write_all(int handle, const void* bytes, std::size_t count);
 
 // The plain write of the reports and the exit sequence: the outcome is ignored.
@@ -26,7 +28,10 @@ WriteOutcome write_all(int handle, const void* bytes, std::size_t count);
 void write_ignoring_errors(int handle, const void* bytes, std::size_t count);
 
 // Reads at most `capacity` bytes; returns the count (0 at end of file) or -1
-// when the system reports a failure. Interrupted reads are retried.
+// when the system reports a failure. Interrupted reads are retried, and a
+// handle that has nothing yet (left in non-blocking mode, or a terminal
+// without line input that may return no bytes) is waited on until input or
+// its end arrives.
 long read_some(int handle, void* buffer, std::size_t capacity);
 
 // True when the handle is a terminal (the console of this program).
@@ -41,6 +46,9 @@ struct LocalTimeOfDay {
   std::uint16_t minute;      // 0..59
   std::uint16_t second;      // 0..59
   std::uint16_t hundredths;  // 0..99, whole hundredths (truncated)
+  // Seconds east of UTC in force at this reading (3600 for 01:00 ahead); it
+  // changes when daylight saving begins or ends.
+  std::int32_t utc_offset = 0;
 };
 
 // The local time of day from the system's real-time clock.
@@ -106,5 +114,20 @@ enum class TerminalInput {
           // editing (line input switched off by whoever ran the program before)
 };
 TerminalInput terminal_input(int handle);
+
+// Throws away what has been typed on the terminal of standard input and not
+// yet read, so that a program ending in a report leaves none of it for
+// whoever reads the terminal next (the shell would run it as a command).
+// Nothing happens when standard input is not a terminal, or when the program
+// is not the one the terminal is reading for. Async-signal-safe.
+void discard_typed_input();
+
+// From now on, a write to a pipe whose reader has gone fails (the caller may
+// ignore the failure) instead of ending the process. Async-signal-safe.
+void ignore_broken_pipe();
+
+// A write beyond a file-size limit set for the process fails as a full
+// device instead of ending the process. Called once at start-up.
+void fail_writes_beyond_size_limit();
 
 }  // namespace support::platform

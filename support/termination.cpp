@@ -91,6 +91,18 @@ std::string_view math_kind_text(MathErrorKind kind) {
   return "";
 }
 
+// The writes of the stop, the reports and the exit sequence are ignored by
+// rule: from here on, a reader of standard output or standard error that
+// has gone costs the text, not the exit status.
+void begin_ending() {
+  platform::ignore_broken_pipe();
+}
+
+// After a report, nothing typed ahead on the terminal is left for the shell.
+void end_report() {
+  platform::discard_typed_input();
+}
+
 }  // namespace
 
 bool register_exit_routine(ExitRoutine routine) {
@@ -104,6 +116,7 @@ void set_pending_line_probe(PendingLineProbe probe) {
 }
 
 void stop_program() {
+  begin_ending();
   // The flag stays set: the console's exit routine ends the stop's own line.
   if (pending_line_probe != nullptr && pending_line_probe()) {
     platform::write_ignoring_errors(platform::standard_output, line_end, 2);
@@ -114,6 +127,7 @@ void stop_program() {
 }
 
 void exit_program(std::uint16_t code) {
+  begin_ending();
   // 1. The exit routines, the last registered first. Each is taken off the
   //    table before it runs, so a report raised inside one cannot run it again.
   while (exit_routine_count > 0) {
@@ -131,6 +145,7 @@ void quick_exit_program(std::uint16_t code) {
 }
 
 void report_io_error(RunTimeError error, std::string_view unit_name) {
+  begin_ending();
   const std::string_view message = message_text(error);
   ReportText report;
   report << line_end << "run-time error F";
@@ -145,10 +160,12 @@ void report_io_error(RunTimeError error, std::string_view unit_name) {
   }
   report << message << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   exit_program(1);
 }
 
 void report_math_error(MathErrorKind kind) {
+  begin_ending();
   const auto code = static_cast<unsigned>(kind);
   ReportText report;
   // M6103: MATH, then "- floating-point error: divide by 0".
@@ -156,10 +173,12 @@ void report_math_error(MathErrorKind kind) {
   report.digits(code - 0x80, 2);
   report << ": MATH" << line_end << "- floating-point error: " << math_kind_text(kind) << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   exit_program(static_cast<std::uint16_t>(code));
 }
 
 void report_startup_error(StartupError error) {
+  begin_ending();
   std::string_view text;
   switch (error) {
     case StartupError::stack_overflow:
@@ -180,6 +199,7 @@ void report_startup_error(StartupError error) {
   report.digits(static_cast<unsigned>(error), 1);
   report << line_end << "- " << text << line_end;
   report.write_to(platform::standard_error);
+  end_report();
   // The integer divide fault ends through the full exit sequence; the others
   // happen where the exit routines cannot run yet.
   if (error == StartupError::integer_divide_by_zero) exit_program(255);

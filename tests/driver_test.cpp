@@ -67,6 +67,33 @@ TEST(ElapsedSeconds, ARunAcrossMidnightIsNotNegative) {
   EXPECT_EQ(driver::elapsed_seconds(start, end), 0.75);
 }
 
+TEST(ElapsedSeconds, ARunAcrossADaylightSavingChangeIsTheRunAlone) {
+  using driver::seconds_since_midnight;
+  using driver::seconds_since_midnight_in_offset;
+  // The end of the run read in the offset of its start: autumn, 02:59:59.50
+  // summer time (UTC+2) to 02:00:01.19 winter time (UTC+1); spring,
+  // 01:59:59.50 (UTC+1) to 03:00:01.19 (UTC+2). Both runs took 1.69 s.
+  const double autumn_start = seconds_since_midnight(2, 59, 59, 50);
+  const double autumn_end = seconds_since_midnight_in_offset(2, 0, 1, 19, 3600, 7200);
+  EXPECT_EQ(bits_of(autumn_end), bits_of(seconds_since_midnight(3, 0, 1, 19)));
+  EXPECT_EQ(driver::elapsed_seconds(autumn_start, autumn_end),
+            driver::elapsed_seconds(seconds_since_midnight(3, 59, 59, 50),
+                                    seconds_since_midnight(4, 0, 1, 19)));
+  const double spring_start = seconds_since_midnight(1, 59, 59, 50);
+  const double spring_end = seconds_since_midnight_in_offset(3, 0, 1, 19, 7200, 3600);
+  EXPECT_EQ(bits_of(spring_end), bits_of(seconds_since_midnight(2, 0, 1, 19)));
+  EXPECT_LT(driver::elapsed_seconds(spring_start, spring_end), 1.7);
+  // A change at midnight: 23:59:59.50 to 01:00:00.19 one hour ahead.
+  EXPECT_LT(driver::elapsed_seconds(seconds_since_midnight(23, 59, 59, 50),
+                                    seconds_since_midnight_in_offset(1, 0, 0, 19, 7200, 3600)),
+            0.7);
+  // With no change the reading is exactly the plain one, in every offset.
+  for (const std::int32_t offset : {-43200, -12600, 0, 3600, 20700, 50400}) {
+    EXPECT_EQ(bits_of(seconds_since_midnight_in_offset(12, 34, 57, 5, offset, offset)),
+              0x40E61E219999999Au);
+  }
+}
+
 // The states and extremes as the menu leaves them before each run.
 class DrawNumbers : public ::testing::Test {
  protected:
