@@ -97,8 +97,7 @@ void remove_fault_handler();
 std::int64_t process_cpu_time_ns();
 
 // From now on the interrupt key (Ctrl-C) does not end the process but sets a
-// flag that interrupt_requested reports; a second press ends the process as
-// usual.
+// flag that interrupt_requested reports, for the rest of the process's life.
 void watch_for_interrupt();
 
 // True once the interrupt key was pressed after watch_for_interrupt.

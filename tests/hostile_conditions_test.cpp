@@ -98,6 +98,15 @@ TEST(TypedInput, TheStopLeavesTypedAheadCommandsToTheShell) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The break key at a prompt ends the program as the terminal's interrupt
+// does: no report, no exit sequence, status 130.
+TEST(TypedInput, TheBreakKeyEndsWithoutAReport) {
+  const ChildResult result = testing_support::run_program_on_terminal(
+      testing_support::program_path(), {{menu + "\r\n", "\x03"}});
+  EXPECT_EQ(result.out, menu + "\r\n\x03");  // the terminal's echo of the key, no more
+  EXPECT_EQ(result.status, 128 + SIGINT);
+}
+
 // ---------------------------------------------------------------------------
 // Readers that go away.
 
@@ -215,7 +224,12 @@ TEST(SentSignal, FloatingPointSignalFromAnotherProcessIsNoMathReport) {
   const ChildResult result = testing_support::run_program_in_steps(
       testing_support::program_path(), {{menu, "", 0, false, false, SIGFPE}}, without_core_files);
   EXPECT_EQ(result.out, menu);
-  EXPECT_EQ(result.err, "");
+  // An emulator says in a line of its own that the signal ended the program.
+  if (testing_support::program_runs_under_emulator()) {
+    EXPECT_EQ(result.err.find("run-time error"), std::string::npos) << result.err;
+  } else {
+    EXPECT_EQ(result.err, "");
+  }
   EXPECT_EQ(result.status, 128 + SIGFPE);
 }
 
@@ -225,6 +239,7 @@ TEST(SentSignal, FloatingPointSignalFromAnotherProcessIsNoMathReport) {
 // (libfaketime, ten times as fast) to start two seconds before a change in
 // Europe/Berlin; a run of about half a second then crosses it.
 
+#if defined(__x86_64__)
 const char* const libfaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 double seconds_of_a_run_from(std::time_t fake_start) {
@@ -250,6 +265,7 @@ double seconds_of_a_run_from(std::time_t fake_start) {
   }
   return std::strtod(result.out.c_str() + label + 9, nullptr);
 }
+#endif
 
 TEST(DaylightSaving, ARunAcrossAChangeGivesItsOwnSeconds) {
 #if !defined(__x86_64__)
