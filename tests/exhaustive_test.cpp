@@ -404,15 +404,15 @@ TEST(Ranpr, EveryState) {
           const std::uint64_t successor = exact_successor(seed);
           f.wrong_state.note(step.seed() != static_cast<double>(successor), state);
           f.differs_from_schrage.note(step.seed() != static_cast<double>(generators::minstd_step(
-                                                        static_cast<std::int32_t>(seed))),
+                                                         static_cast<std::int32_t>(seed))),
                                       state);
           const std::uint64_t product = seed * 16807;
           const std::uint64_t quotient = product / minstd_modulus;
           f.wrong_quotient.note(truncated_quotient(product, 53) != quotient ||
                                     truncated_quotient(product, 64) != quotient,
                                 state);
-          f.wrong_value.note(
-              bits_of(value) != nearest_double_bits(successor * 2147483649u, -62), state);
+          f.wrong_value.note(bits_of(value) != nearest_double_bits(successor * 2147483649u, -62),
+                             state);
           f.outside_unit.note(!strictly_inside_unit(value), state);
           f.extremes.note(bits_of(value), static_cast<std::int64_t>(successor));
         }
@@ -456,7 +456,7 @@ TEST(ClockReading, EveryHundredthOfADayIsTheNearestDouble) {
     for (std::uint64_t n = first; n < last; ++n) {
       const auto whole = static_cast<std::int32_t>(n / 100);
       const double reading = driver::seconds_since_midnight(
-          whole / 3600, whole / 60 % 60, whole % 60, static_cast<std::int32_t>(n % 100));
+          {whole / 3600, whole / 60 % 60, whole % 60, static_cast<std::int32_t>(n % 100)});
       wrong.note(bits_of(reading) != nearest_double_bits_of_hundredths(n),
                  static_cast<std::int64_t>(n));
     }
