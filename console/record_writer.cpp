@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "console/console_state.hpp"
 #include "console/number_layout.hpp"
 #include "support/termination.hpp"
 

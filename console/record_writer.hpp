@@ -17,8 +17,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console_state.hpp"
-
 namespace console {
 
 class Record {
