@@ -149,6 +149,11 @@ int compare(std::string_view command, const ComparisonPlan& plan, const OutputOp
 }  // namespace
 
 int command_line_main(int argc, char** argv) {
+  // A results file beyond the process's file-size limit is then a failed
+  // write, reported and cleaned up, not the end of the process with a
+  // temporary file left behind.
+  support::platform::fail_writes_beyond_size_limit();
+
   // "rngcmp foo", "rngcmp --frobnicate": named as what they are; the parser
   // would only say that a command is missing.
   const std::string_view first = argv[1];

@@ -92,7 +92,10 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, Progress& progress) 
   const std::size_t selections = plan.selections.size();
   for (const std::int32_t selection : plan.selections) {
     result.selections.push_back({selection, {}});
-    result.selections.back().runs.reserve(static_cast<std::size_t>(plan.runs));
+    // Room for the usual numbers of runs, so that nothing is allocated between
+    // them; a very long series grows its vector between two runs, never
+    // within one.
+    result.selections.back().runs.reserve(static_cast<std::size_t>(std::min(plan.runs, 10000)));
   }
   std::vector<RunOutcome> first_outcome(selections);
   std::vector<bool> seen(selections, false);

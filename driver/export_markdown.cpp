@@ -1,17 +1,14 @@
 #include <fmt/format.h>
 
-#include "driver/build_info.hpp"
 #include "driver/exports.hpp"
 #include "driver/result_texts.hpp"
 
 namespace driver {
 
 std::string export_markdown(const Results& results) {
-  const ComparisonPlan& plan = results.plan;
   std::string text = fmt::format(
-      "rngcmp {} {}: {} numbers per run, {} runs after {} warm-up runs{}. ns per number, wall "
-      "time (steady clock); CPU time of the process.\n\n",
-      build_info::version, results.command, plan.count, plan.runs, plan.warmup,
+      "{}{}. ns per number, wall time (steady clock); CPU time of the process.\n\n",
+      describe_plan(results.command, results.plan),
       results.result.interrupted ? "; **interrupted**, only the finished runs are shown" : "");
   text +=
       "| Selection | Mean ± sd | Median | Min | Max | CPU | Millions/s | Relative | Runs |\n"

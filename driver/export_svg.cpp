@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/build_info.hpp"
 #include "driver/exports.hpp"
 #include "driver/result_texts.hpp"
 
@@ -68,12 +67,10 @@ std::string export_svg(const Results& results) {
       width, height);
   svg += fmt::format(
       "<text x=\"16\" y=\"28\" font-size=\"17\" font-weight=\"bold\">Nanoseconds per number, "
-      "mean of {} runs (whiskers: fastest to slowest run){}</text>\n",
-      plan.runs, results.result.interrupted ? ", interrupted" : "");
-  svg += fmt::format(
-      "<text x=\"16\" y=\"52\">rngcmp {} {}: {} numbers per run, {} runs after {} warm-up runs, "
-      "steady clock</text>\n",
-      build_info::version, results.command, plan.count, plan.runs, plan.warmup);
+      "mean of the runs (whiskers: fastest to slowest run){}</text>\n",
+      results.result.interrupted ? ", interrupted" : "");
+  svg += fmt::format("<text x=\"16\" y=\"52\">{}; steady clock</text>\n",
+                     escaped(describe_plan(results.command, plan)));
   svg += fmt::format("<text x=\"16\" y=\"72\">Machine: {}</text>\n",
                      escaped(results.machine.cpu.empty() ? "unknown" : results.machine.cpu));
   svg += fmt::format("<text x=\"16\" y=\"92\">Compiler: {} {}</text>\n",

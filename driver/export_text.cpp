@@ -1,6 +1,5 @@
 #include <fmt/format.h>
 
-#include "driver/build_info.hpp"
 #include "driver/exports.hpp"
 #include "driver/result_texts.hpp"
 
@@ -11,13 +10,7 @@ namespace {
 // The heading: what was run, and over how many runs.
 //   "rngcmp 1.1.0 compare: 100000000 numbers per run, 10 runs after 1 warm-up"
 std::string heading(const Results& results) {
-  const ComparisonPlan& plan = results.plan;
-  std::string text = fmt::format("rngcmp {} {}: {} numbers per run, {} run{}", build_info::version,
-                                 results.command, plan.count, plan.runs, plan.runs == 1 ? "" : "s");
-  if (plan.warmup > 0) {
-    text += fmt::format(" after {} warm-up{}", plan.warmup, plan.warmup == 1 ? "" : "s");
-  }
-  text += "\n";
+  std::string text = describe_plan(results.command, results.plan) + "\n";
   if (results.result.interrupted) {
     text += "Interrupted: only the runs finished before Ctrl-C are shown.\n";
   }

@@ -1,9 +1,12 @@
 #include "driver/result_texts.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <system_error>
 
 #include "console/number_layout.hpp"
+#include "driver/build_info.hpp"
 
 namespace driver {
 
@@ -18,6 +21,15 @@ GeneratorName generator_name(std::int32_t selection) {
     default:
       return {"PARK single/int", "PARK - SNGLE PRECISION, INTEGER ARITHMETIC"};
   }
+}
+
+std::string describe_plan(std::string_view command, const ComparisonPlan& plan) {
+  std::string text = fmt::format("rngcmp {} {}: {} numbers per run, {} run{}", build_info::version,
+                                 command, plan.count, plan.runs, plan.runs == 1 ? "" : "s");
+  if (plan.warmup > 0) {
+    text += fmt::format(" after {} warm-up{}", plan.warmup, plan.warmup == 1 ? "" : "s");
+  }
+  return text;
 }
 
 std::string layout_double(double value) {

@@ -18,6 +18,10 @@ struct GeneratorName {
 // The names of selections 1 to 4.
 GeneratorName generator_name(std::int32_t selection);
 
+// What was run, for the exports' titles:
+//   "rngcmp 1.1.0 compare: 100000000 numbers per run, 10 runs after 1 warm-up"
+std::string describe_plan(std::string_view command, const ComparisonPlan& plan);
+
 // The number as the dialogue's report would print it, without the field's
 // blank fill: 0.5 -> "5.000000000000000E-001".
 std::string layout_double(double value);

@@ -1,4 +1,6 @@
-// The operating-system layer: every POSIX call of the program lives here.
+// The operating-system layer: every call of the program to the operating
+// system lives here, in one source per system (platform_posix.cpp,
+// platform_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -34,7 +36,8 @@ void write_ignoring_errors(int handle, const void* bytes, std::size_t count);
 // its end arrives.
 long read_some(int handle, void* buffer, std::size_t capacity);
 
-// True when the handle is a terminal (the console of this program).
+// True when the handle is a character device: a terminal (the console of
+// this program), or on Windows also NUL.
 bool is_character_device(int handle);
 
 // Moves the file position of `handle` back by `count` bytes where the file
@@ -92,8 +95,7 @@ void remove_fault_handler();
 std::int64_t process_cpu_time_ns();
 
 // From now on the interrupt key (Ctrl-C) does not end the process but sets a
-// flag that interrupt_requested reports; a second press ends the process as
-// usual.
+// flag that interrupt_requested reports, for the rest of the process's life.
 void watch_for_interrupt();
 
 // True once the interrupt key was pressed after watch_for_interrupt.

@@ -246,9 +246,9 @@ void on_sigint(int) {
 void watch_for_interrupt() {
   struct sigaction action {};
   action.sa_handler = on_sigint;
-  // SA_RESETHAND: the first Ctrl-C asks for a clean stop, a second one ends
-  // the process at once. SA_RESTART: writes in progress carry on.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // SA_RESTART: writes in progress carry on. Every press only sets the flag,
+  // so a second one cannot end the process while its results are written.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
 }

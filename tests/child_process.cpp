@@ -116,10 +116,13 @@ struct Pipe {
 
 // The blank-separated words of the emulator command of a cross build, e.g.
 // "/usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu"; none for a native build.
+// RNGCMP_EMULATOR in the environment replaces it, as RNGCMP_PROGRAM replaces
+// the program: so a Windows build's rngcmp.exe is tested under Wine.
 std::vector<std::string> emulator_words() {
+  const char* override_words = std::getenv("RNGCMP_EMULATOR");
   std::vector<std::string> words;
   std::string word;
-  for (const char c : std::string(RNGCMP_EMULATOR) + ' ') {
+  for (const char c : std::string(override_words ? override_words : RNGCMP_EMULATOR) + ' ') {
     if (c != ' ') {
       word += c;
     } else if (!word.empty()) {

@@ -52,6 +52,15 @@ TEST(ProgressBar, NotShownOnAPipe) {
   EXPECT_EQ(result.out.rfind("rngcmp ", 0), 0u);
 }
 
+TEST(ProgressBar, AlwaysMeansEvenOnAPipe) {
+  const ChildResult result = testing_support::run_program_with_arguments(
+      program_path(), {"run", "-s", "1", "-n", "1000", "--progress", "always"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("\rselection 1, run 1 of 1  [", 0), 0u) << result.err;
+  ASSERT_GE(result.err.size(), erase_line.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - erase_line.size()), erase_line);
+}
+
 TEST(ProgressBar, NeverMeansNever) {
   std::vector<std::string> arguments = long_comparison;
   arguments.push_back("--progress");

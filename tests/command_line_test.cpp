@@ -3,6 +3,7 @@
 // and every export format read back.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -460,6 +461,29 @@ TEST(CommandLineOutput, FullStandardOutput) {
   const ChildResult result = rngcmp({"run", "-s", "1", "-n", "5"}, full);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "rngcmp: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(OutputFiles, FileSizeLimitIsAFailedWrite) {
+  if (!std::string(RNGCMP_EMULATOR).empty()) GTEST_SKIP() << "the program runs under an emulator";
+  const std::string file = path("runs.json");
+  {
+    std::ofstream old(file);
+    old << "kept\n";
+  }
+  // 4 KiB at most per file: the JSON of 300 runs is far longer.
+  const ChildResult result = testing_support::run_in_child([&] {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string program = program_path();
+    const char* const arguments[] = {program.c_str(), "compare",  "-n",   "10", "--runs",
+                                     "300",           "--format", "json", "-o", file.c_str(),
+                                     nullptr};
+    ::execv(program.c_str(), const_cast<char* const*>(arguments));
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "rngcmp: cannot write " + file + ": File too large\n");
+  EXPECT_EQ(contents(file), "kept\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"runs.json"});
 }
 
 TEST_F(OutputFiles, UsageErrorCreatesNoFile) {

@@ -1,0 +1,226 @@
+// The operating-system layer on Windows: the same operations as on POSIX,
+// through the Win32 console and file API.
+//
+// Standard input on the console is the console's own line input: ReadFile
+// waits for a whole typed line, which the console echoes and lets the user
+// edit, and delivers it with CR LF; Ctrl-Z then Enter is the end-of-file key.
+// Ctrl-C and Ctrl-Break are left to the system's own break action, which
+// ends the process at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the
+// POSIX build: no report, no exit routines.
+#include <float.h>
+#include <windows.h>
+
+#include "support/platform.hpp"
+
+namespace support::platform {
+
+namespace {
+
+HANDLE system_handle(int handle) {
+  switch (handle) {
+    case standard_input:
+      return ::GetStdHandle(STD_INPUT_HANDLE);
+    case standard_output:
+      return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    default:
+      return ::GetStdHandle(STD_ERROR_HANDLE);
+  }
+}
+
+// WriteFile and ReadFile count in DWORDs; larger requests go in pieces.
+constexpr std::size_t largest_transfer = 1u << 30;
+
+}  // namespace
+
+WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
+  const HANDLE target = system_handle(handle);
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const DWORD piece = static_cast<DWORD>(count < largest_transfer ? count : largest_transfer);
+    DWORD written = 0;
+    if (!::WriteFile(target, next, piece, &written, nullptr)) {
+      switch (::GetLastError()) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+          return WriteOutcome::no_space;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_LOCK_VIOLATION:
+          return WriteOutcome::access_denied;
+        default:
+          // ERROR_INVALID_HANDLE, ERROR_NO_DATA and ERROR_BROKEN_PIPE (a pipe
+          // whose reader has gone) and the like.
+          return WriteOutcome::failed;
+      }
+    }
+    // A write cut short: the rest follows in the next call. A write that
+    // succeeds without taking a byte (a pipe in non-blocking mode that is
+    // full) would never finish, so it counts as failed.
+    if (written == 0) return WriteOutcome::failed;
+    next += written;
+    count -= written;
+  }
+  return WriteOutcome::written;
+}
+
+void write_ignoring_errors(int handle, const void* bytes, std::size_t count) {
+  const DWORD saved_error = ::GetLastError();
+  (void)write_all(handle, bytes, count);
+  ::SetLastError(saved_error);
+}
+
+long read_some(int handle, void* buffer, std::size_t capacity) {
+  const DWORD wanted =
+      static_cast<DWORD>(capacity < largest_transfer ? capacity : largest_transfer);
+  DWORD count = 0;
+  if (::ReadFile(system_handle(handle), buffer, wanted, &count, nullptr)) {
+    return static_cast<long>(count);
+  }
+  // A pipe whose writer has closed it reports end of file as this error.
+  if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
+  return -1;
+}
+
+bool is_character_device(int handle) {
+  // The console, and also NUL and the serial ports, as a character device
+  // was to the original system.
+  return ::GetFileType(system_handle(handle)) == FILE_TYPE_CHAR;
+}
+
+void move_position_back(int handle, long count) {
+  const HANDLE file = system_handle(handle);
+  if (::GetFileType(file) != FILE_TYPE_DISK) return;
+  LARGE_INTEGER distance;
+  distance.QuadPart = -static_cast<LONGLONG>(count);
+  (void)::SetFilePointerEx(file, distance, nullptr, FILE_CURRENT);
+}
+
+LocalTimeOfDay local_time_of_day() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return LocalTimeOfDay{now.wHour, now.wMinute,
+                        // A leap second (wSecond 60) is shown as the 59th.
+                        static_cast<std::uint16_t>(now.wSecond > 59 ? 59 : now.wSecond),
+                        static_cast<std::uint16_t>(now.wMilliseconds / 10)};
+}
+
+void prepare_time_of_day() {
+  // GetLocalTime reads no files and allocates nothing: nothing to prepare.
+}
+
+namespace {
+
+FaultHandler fault_handler = nullptr;
+PVOID installed_handler = nullptr;
+volatile LONG fault_taken = 0;
+
+// The SSE status flags (MXCSR bits 0 to 5) of the faulting thread.
+constexpr DWORD sse_invalid = 0x01;
+constexpr DWORD sse_divide_by_zero = 0x04;
+constexpr DWORD sse_overflow = 0x08;
+
+DWORD sse_status(const CONTEXT& context) {
+#if defined(__x86_64__)
+  return context.MxCsr;
+#else
+  // The FXSAVE image: MXCSR at byte 24.
+  DWORD status = 0;
+  for (int i = 3; i >= 0; --i) status = status << 8 | context.ExtendedRegisters[24 + i];
+  return status;
+#endif
+}
+
+// A trap of several SSE exceptions at once names none of them; the status
+// flags do, and the report takes the first of invalid, divide by 0, overflow.
+int kind_of_multiple_traps(const CONTEXT& context) {
+  const DWORD status = sse_status(context);
+  if (status & sse_invalid) return fault_float_invalid;
+  if (status & sse_divide_by_zero) return fault_float_divide_by_zero;
+  if (status & sse_overflow) return fault_float_overflow;
+  return fault_float_other;
+}
+
+LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
+  int kind;
+  switch (exception->ExceptionRecord->ExceptionCode) {
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:  // INT_MIN / -1 in the divide instruction
+      kind = fault_integer_divide;
+      break;
+    case EXCEPTION_FLT_INVALID_OPERATION:
+      kind = fault_float_invalid;
+      break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+      kind = fault_float_divide_by_zero;
+      break;
+    case EXCEPTION_FLT_OVERFLOW:
+      kind = fault_float_overflow;
+      break;
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+      kind = kind_of_multiple_traps(*exception->ContextRecord);
+      break;
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+      kind = fault_float_other;
+      break;
+    default:
+      return EXCEPTION_CONTINUE_SEARCH;  // not ours: C++ exceptions and the like
+  }
+  // A second fault while the first one's report is written ends the process.
+  if (::InterlockedExchange(&fault_taken, 1) != 0) ::ExitProcess(255);
+  // The report and the exit run without traps: clear what is pending and
+  // mask everything, so the exit sequence's own waits cannot trap again.
+  (void)_clearfp();
+  unsigned int control = 0;
+  (void)_controlfp_s(&control, _MCW_EM, _MCW_EM);
+  if (fault_handler != nullptr) fault_handler(kind);
+  ::ExitProcess(255);
+}
+
+// Unmasked: invalid, divide by zero, overflow. Masked: denormal, underflow,
+// inexact.
+constexpr unsigned int masked_exceptions = _EM_DENORMAL | _EM_UNDERFLOW | _EM_INEXACT;
+
+}  // namespace
+
+void enable_float_traps() {
+  (void)_clearfp();
+  unsigned int control = 0;
+  (void)_controlfp_s(&control, masked_exceptions, _MCW_EM);
+#if defined(__i386__)
+  // The x87 unit computes with a 64-bit significand, as on 32-bit Linux.
+  (void)_controlfp_s(&control, _PC_64, _MCW_PC);
+#endif
+}
+
+void disable_float_traps() {
+#if defined(__i386__)
+  // The x87 unit raises an unmasked exception only at its next waiting
+  // instruction: FWAIT delivers one still pending before the traps go.
+  asm volatile("fwait");
+#endif
+  unsigned int control = 0;
+  (void)_controlfp_s(&control, _MCW_EM, _MCW_EM);
+  (void)_clearfp();
+}
+
+void install_fault_handler(FaultHandler handler) {
+  fault_handler = handler;
+  // First in line, ahead of the run-time library's own filter.
+  if (installed_handler == nullptr)
+    installed_handler = ::AddVectoredExceptionHandler(1, on_exception);
+}
+
+void remove_fault_handler() {
+  if (installed_handler != nullptr) ::RemoveVectoredExceptionHandler(installed_handler);
+  installed_handler = nullptr;
+  fault_handler = nullptr;
+}
+
+void end_process(int status) {
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace support::platform

@@ -1,0 +1,41 @@
+# The tests of a Windows build under Wine (cmake/wine.cmake gives the prefix).
+#
+# The fixture wine_prefix creates the Wine prefix in the build tree once and
+# keeps one wine server running for it until the last test is done, so no
+# test pays for starting Wine itself.
+set(rngcmp_wine_environment WINEPREFIX=${RNGCMP_WINE_PREFIX} WINEDEBUG=-all)
+add_test(NAME wine_prefix_start
+  COMMAND sh -c "mkdir -p \"$WINEPREFIX\" && ${RNGCMP_WINE_SERVER} -p && ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot -i >/dev/null 2>&1")
+add_test(NAME wine_prefix_stop COMMAND ${RNGCMP_WINE_SERVER} -k)
+set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix
+                                                  ENVIRONMENT "${rngcmp_wine_environment}")
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix
+                                                 ENVIRONMENT "${rngcmp_wine_environment}")
+
+# rngcmp_wine_test(<test program> <labels>): the whole program as one test,
+# one Wine process start rather than one per case.
+function(rngcmp_wine_test name labels)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED wine_prefix)
+endfunction()
+
+# The end-to-end tests are the Linux build's own test programs, run on this
+# host against this build's rngcmp.exe under Wine: they start it through
+# pipes and files, exactly as they start the Linux program.
+set(RNGCMP_HOST_TEST_DIR "" CACHE PATH
+    "tests/ of a Linux build whose end-to-end tests drive this build's program")
+if(RNGCMP_HOST_TEST_DIR)
+  list(JOIN RNGCMP_TEST_EMULATOR " " rngcmp_wine_words)
+  # rngcmp_host_test(<host test program> <labels> [gtest filter])
+  function(rngcmp_host_test name labels filter)
+    add_test(NAME ${name}_under_wine
+      COMMAND ${RNGCMP_HOST_TEST_DIR}/${name} --gtest_filter=${filter})
+    set_tests_properties(${name}_under_wine PROPERTIES
+      LABELS "${labels}"
+      FIXTURES_REQUIRED wine_prefix
+      ENVIRONMENT "RNGCMP_PROGRAM=$<TARGET_FILE:rngcmp>;RNGCMP_EMULATOR=${rngcmp_wine_words}")
+  endfunction()
+  rngcmp_host_test(program_test "" "*")
+  rngcmp_host_test(fault_test "" "*")
+  rngcmp_host_test(largest_count_test exhaustive "*")
+endif()
