@@ -73,12 +73,15 @@ ChildResult collect(pid_t pid, int in_fd, int out_fd, int err_fd, const std::str
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
-        // The child may have ended, or closed its input: the rest is unsent.
-        const ssize_t n = (fds[i].revents & POLLOUT) != 0
-                              ? ::write(in_fd, input.data() + fed, input.size() - fed)
-                              : -1;
-        if (n > 0) fed += static_cast<std::size_t>(n);
-        if ((n < 0 && errno != EINTR && errno != EAGAIN) || fed == input.size()) {
+        // The child may have ended, or closed its input (EPIPE, or POLLERR
+        // without room to write): the rest is unsent.
+        bool reader_gone = (fds[i].revents & POLLOUT) == 0;
+        if (!reader_gone) {
+          const ssize_t n = ::write(in_fd, input.data() + fed, input.size() - fed);
+          if (n > 0) fed += static_cast<std::size_t>(n);
+          reader_gone = n < 0 && errno != EINTR && errno != EAGAIN;
+        }
+        if (reader_gone || fed == input.size()) {
           ::close(in_fd);
           in_fd = -1;
         }

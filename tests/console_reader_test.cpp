@@ -474,7 +474,7 @@ TEST(ReadStatement, OnATerminal) {
 // crashed before it could restore it) hands over each key as it is typed.
 // The line is still built up to its line end, so typing "1", "2" and Enter
 // gives 12, not 1 and then 2; the terminal's settings stay as they were.
-void without_line_input(bool raw) {
+void without_line_input(bool raw, cc_t minimum_per_read = 1) {
   termios mode{};
   ::tcgetattr(support::platform::standard_input, &mode);
   if (raw) {
@@ -482,7 +482,7 @@ void without_line_input(bool raw) {
   } else {
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // echo and CR -> LF stay
   }
-  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VMIN] = minimum_per_read;
   mode.c_cc[VTIME] = 0;
   ::tcsetattr(support::platform::standard_input, TCSANOW, &mode);
 }
@@ -508,6 +508,18 @@ TEST(ReadStatement, OnATerminalWithoutLineInput) {
       {{"PROMPT\r\n", "1"}, {"", "2", 200}, {"", "\r", 200}, {" A =         12\r\n", "3 4\r5\r"}});
   EXPECT_EQ(raw.out, std::string("PROMPT\r\n A =         12\r\n") + stop_text);
   EXPECT_EQ(raw.status, 0);
+
+  // A terminal whose reads return at once, with no bytes, while nothing has
+  // been typed (a minimum of 0 bytes per read): no bytes is not the end of
+  // the input there, and the read waits for the keys.
+  const ChildResult at_once = testing_support::run_in_child_on_terminal(
+      [] {
+        without_line_input(true, 0);
+        dialogue_on_terminal();
+      },
+      {{"PROMPT\r\n", "1", 200}, {"", "2", 200}, {"", "\r", 200}, {" A =         12\r\n", "0\r"}});
+  EXPECT_EQ(at_once.out, std::string("PROMPT\r\n A =         12\r\n") + stop_text);
+  EXPECT_EQ(at_once.status, 0);
 
   // Ctrl-Z last on a line is the end of the input there too.
   const ChildResult end_mark = testing_support::run_in_child_on_terminal(

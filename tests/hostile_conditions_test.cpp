@@ -155,6 +155,18 @@ TEST(NonBlockingHandles, AReadWithNothingYetWaits) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The output with the measured seconds blanked out: the rest is the same in
+// every run. "SECONDS =   1.000000000000000E-002" -> "SECONDS =   #.###...".
+std::string without_seconds(std::string text) {
+  const std::string label = "SECONDS =";
+  for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at)) {
+    for (at += label.size(); at < text.size() && text[at] != '\r'; ++at) {
+      if (text[at] >= '0' && text[at] <= '9') text[at] = '#';
+    }
+  }
+  return text;
+}
+
 // Many runs of no numbers (a negative count draws none but reports): far
 // more output than a pipe holds, to a reader that starts late.
 std::string many_runs() {
@@ -194,8 +206,7 @@ TEST(NonBlockingHandles, AWriteToASlowReaderWaits) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // The same bytes as a blocking run, but for the seconds measured.
-  EXPECT_EQ(result.out.size(), reference.out.size());
-  EXPECT_EQ(result.out.substr(result.out.size() - stop_text.size() - 2), stop_text + "\r\n");
+  EXPECT_EQ(without_seconds(result.out), without_seconds(reference.out));
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +222,7 @@ TEST(FileSizeLimit, EndsInTheFullDeviceReport) {
   redirection.file_size_limit = 1000;
   const ChildResult result =
       testing_support::run_program(testing_support::program_path(), many_runs(), redirection);
-  EXPECT_EQ(result.out, reference.out.substr(0, 1000));
+  EXPECT_EQ(without_seconds(result.out), without_seconds(reference.out.substr(0, 1000)));
   EXPECT_EQ(result.err, no_space_report);
   EXPECT_EQ(result.status, 1);
 }
