@@ -24,6 +24,11 @@ def timed_run(selection):
     return f"timed_run/selection:{selection}"
 
 
+def blocked_run(selection):
+    """rngcmp compare's loop: the timed run in blocks with the progress check."""
+    return f"blocked_run/selection:{selection}"
+
+
 def bare_loop(selection):
     return f"bare_loop/selection:{selection}"
 

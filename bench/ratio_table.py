@@ -52,6 +52,21 @@ def main(arguments):
     for name, text in VARIANTS + results.STANDARD_PEERS:
         lines.append(f"| {text} | " + " | ".join(cell(runs, name) for _, runs, _ in loaded) + " |")
 
+    # rngcmp compare's blocked loop against the timed run: within 1 %.
+    lines += ["", "| Selection | " + " | ".join(f"{label}: blocked run, ratio to timed run"
+                                               for label in labels) + " |",
+              "|" + "---|" * (len(labels) + 1)]
+    for selection in results.SELECTIONS:
+        row = [f"{selection} ({results.GENERATOR_NAMES[selection]})"]
+        for _, runs, _ in loaded:
+            blocked, timed = results.blocked_run(selection), results.timed_run(selection)
+            if blocked not in runs or timed not in runs:
+                row.append("–")
+                continue
+            ratio = runs[blocked] / runs[timed]
+            row.append(f"{runs[blocked]:.2f}, {ratio:.3f}" + ("" if ratio <= 1.01 else " (over 1 %)"))
+        lines.append("| " + " | ".join(row) + " |")
+
     print("ns per number, the fastest of the repetitions.\n")
     print("\n".join(lines))
 

@@ -20,7 +20,9 @@ enum class WriteOutcome {
 };
 
 // Writes all `count` bytes, completing writes the system cuts short and
-// retrying interrupted ones; stops at the first error.
+// retrying interrupted ones; stops at the first error. A handle left in
+// non-blocking mode by whoever started the program is waited on until it
+// takes the bytes: "not yet" is not a failure.
 WriteOutcome write_all(int handle, const void* bytes, std::size_t count);
 
 // The plain write of the reports and the exit sequence: the outcome is ignored.
@@ -28,7 +30,10 @@ WriteOutcome write_all(int handle, const void* bytes, std::size_t count);
 void write_ignoring_errors(int handle, const void* bytes, std::size_t count);
 
 // Reads at most `capacity` bytes; returns the count (0 at end of file) or -1
-// when the system reports a failure. Interrupted reads are retried.
+// when the system reports a failure. Interrupted reads are retried, and a
+// handle that has nothing yet (left in non-blocking mode, or a terminal
+// without line input that may return no bytes) is waited on until input or
+// its end arrives.
 long read_some(int handle, void* buffer, std::size_t capacity);
 
 // True when the handle is a character device: a terminal (the console of
@@ -44,6 +49,9 @@ struct LocalTimeOfDay {
   std::uint16_t minute;      // 0..59
   std::uint16_t second;      // 0..59
   std::uint16_t hundredths;  // 0..99, whole hundredths (truncated)
+  // Seconds east of UTC in force at this reading (3600 for 01:00 ahead); it
+  // changes when daylight saving begins or ends.
+  std::int32_t utc_offset = 0;
 };
 
 // The local time of day from the system's real-time clock.
@@ -53,14 +61,16 @@ LocalTimeOfDay local_time_of_day();
 // dialogue touches no files and allocates nothing.
 void prepare_time_of_day();
 
-using FaultHandler = void (*)(int kind);
+// The host faults that end the program in a report.
+enum class FaultKind : std::uint8_t {
+  integer_divide,        // integer division by zero (or its overflow)
+  float_invalid,         // invalid floating-point operation
+  float_divide_by_zero,  // floating-point division by zero
+  float_overflow,        // floating-point overflow
+  float_other,           // any other floating-point trap
+};
 
-// Fault kinds delivered to the handler installed by install_fault_handler.
-inline constexpr int fault_integer_divide = 0;
-inline constexpr int fault_float_invalid = 1;
-inline constexpr int fault_float_divide_by_zero = 3;
-inline constexpr int fault_float_overflow = 4;
-inline constexpr int fault_float_other = 7;
+using FaultHandler = void (*)(FaultKind kind);
 
 // Enables host traps for invalid operation, division by zero and overflow
 // where the host can trap them (x86); elsewhere only the software checks of
@@ -76,5 +86,52 @@ void install_fault_handler(FaultHandler handler);
 void remove_fault_handler();
 
 [[noreturn]] void end_process(int status);
+
+// --- The command-line comparison -------------------------------------------
+// Used only when the program is given arguments; the dialogue never calls
+// these.
+
+// CPU time the whole process has used so far, in nanoseconds, from the
+// system's per-process CPU clock. Only differences of two readings mean
+// anything.
+std::int64_t process_cpu_time_ns();
+
+// From now on the interrupt key (Ctrl-C) does not end the process but sets a
+// flag that interrupt_requested reports, for the rest of the process's life.
+void watch_for_interrupt();
+
+// True once the interrupt key was pressed after watch_for_interrupt.
+bool interrupt_requested();
+
+// ---------------------------------------------------------------------------
+// Terminals, handles and signals left in unusual states: what the program
+// asks and sets so that such a state neither loses input nor turns into a
+// false report or a false exit status.
+// ---------------------------------------------------------------------------
+
+// How a handle delivers what is typed on it.
+enum class TerminalInput {
+  none,   // not a terminal: a file, a pipe or another device
+  lines,  // a terminal whose own line input edits a typed line and delivers it
+          // whole, with its line end, when Enter is pressed
+  keys,   // a terminal that delivers the keys as they are typed, with no
+          // editing (line input switched off by whoever ran the program before)
+};
+TerminalInput terminal_input(int handle);
+
+// Throws away what has been typed on the terminal of standard input and not
+// yet read, so that a program ending in a report leaves none of it for
+// whoever reads the terminal next (the shell would run it as a command).
+// Nothing happens when standard input is not a terminal, or when the program
+// is not the one the terminal is reading for. Async-signal-safe.
+void discard_typed_input();
+
+// From now on, a write to a pipe whose reader has gone fails (the caller may
+// ignore the failure) instead of ending the process. Async-signal-safe.
+void ignore_broken_pipe();
+
+// A write beyond a file-size limit set for the process fails as a full
+// device instead of ending the process. Called once at start-up.
+void fail_writes_beyond_size_limit();
 
 }  // namespace support::platform

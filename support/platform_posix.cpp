@@ -1,15 +1,44 @@
-#include "support/platform.hpp"
-
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cfenv>
 
+#include "support/platform.hpp"
+
 namespace support::platform {
+
+namespace {
+
+// Waits until `handle` is ready for `events` (POLLIN or POLLOUT) or can
+// never be (its other end closed or hung up), after an operation on it found
+// nothing to do yet. Returns what poll reports, 0 when poll itself fails.
+short wait_for(int handle, short events) {
+  for (;;) {
+    pollfd ready{handle, events, 0};
+    const int count = ::poll(&ready, 1, -1);
+    if (count < 0 && errno == EINTR) continue;
+    return count > 0 ? ready.revents : 0;
+  }
+}
+
+bool is_not_yet(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// A terminal without line input whose reads may return no bytes while keys
+// may still come: VMIN 0, where a read returns at once (or after VTIME).
+bool returns_before_input(int handle) {
+  termios mode{};
+  return ::tcgetattr(handle, &mode) == 0 && (mode.c_lflag & ICANON) == 0 && mode.c_cc[VMIN] == 0;
+}
+
+}  // namespace
 
 WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
   const char* next = static_cast<const char*>(bytes);
@@ -17,6 +46,9 @@ WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
     const ssize_t written = ::write(handle, next, count);
     if (written < 0) {
       if (errno == EINTR) continue;
+      // A non-blocking handle whose reader is slow: wait for room. A reader
+      // that has gone makes the next write fail as it should.
+      if (is_not_yet(errno) && wait_for(handle, POLLOUT) != 0) continue;
       switch (errno) {
         case ENOSPC:
         case EDQUOT:
@@ -45,8 +77,18 @@ void write_ignoring_errors(int handle, const void* bytes, std::size_t count) {
 long read_some(int handle, void* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t count = ::read(handle, buffer, capacity);
-    if (count >= 0) return static_cast<long>(count);
-    if (errno != EINTR) return -1;
+    if (count > 0) return static_cast<long>(count);
+    if (count == 0) {
+      // No bytes from a terminal that returns before any key is typed is not
+      // the end of the input; a hang-up is.
+      if (returns_before_input(handle) && wait_for(handle, POLLIN) == POLLIN) continue;
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    // A non-blocking handle with nothing yet: wait for input or its end,
+    // which the next read then meets.
+    if (is_not_yet(errno) && wait_for(handle, POLLIN) != 0) continue;
+    return -1;
   }
 }
 
@@ -69,7 +111,8 @@ LocalTimeOfDay local_time_of_day() {
                         static_cast<std::uint16_t>(local.tm_min),
                         // A leap second (tm_sec 60) is shown as the 59th.
                         static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
-                        static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
+                        static_cast<std::uint16_t>(now.tv_nsec / 10'000'000),
+                        static_cast<std::int32_t>(local.tm_gmtoff)};
 }
 
 void prepare_time_of_day() {
@@ -80,21 +123,33 @@ namespace {
 
 FaultHandler fault_handler = nullptr;
 
-void on_sigfpe(int, siginfo_t* info, void*) {
-  int kind = fault_float_other;
+void on_sigfpe(int signal_number, siginfo_t* info, void*) {
+  // Only the processor's own traps carry a positive code. The same signal
+  // sent by a process (kill -FPE: SI_USER, SI_QUEUE, SI_TKILL) is no fault
+  // of this program's arithmetic: it ends the program as it does by
+  // default, once this handler has returned.
+  if (info->si_code <= 0) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(signal_number, &default_action, nullptr);
+    ::raise(signal_number);
+    return;
+  }
+  FaultKind kind = FaultKind::float_other;
   switch (info->si_code) {
     case FPE_INTDIV:
     case FPE_INTOVF:
-      kind = fault_integer_divide;
+      kind = FaultKind::integer_divide;
       break;
     case FPE_FLTINV:
-      kind = fault_float_invalid;
+      kind = FaultKind::float_invalid;
       break;
     case FPE_FLTDIV:
-      kind = fault_float_divide_by_zero;
+      kind = FaultKind::float_divide_by_zero;
       break;
     case FPE_FLTOVF:
-      kind = fault_float_overflow;
+      kind = FaultKind::float_overflow;
       break;
     default:
       break;
@@ -145,6 +200,67 @@ void remove_fault_handler() {
 
 void end_process(int status) {
   ::_exit(status);
+}
+
+void discard_typed_input() {
+  // Only the foreground program may touch the terminal's queue: what is
+  // typed there while this one runs in the background is for another.
+  if (::tcgetpgrp(standard_input) != ::getpgrp()) return;
+  (void)::tcflush(standard_input, TCIFLUSH);
+}
+
+void ignore_broken_pipe() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+void fail_writes_beyond_size_limit() {
+  // SIGXFSZ would end the process (with a core dump) before the write could
+  // fail with EFBIG.
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+// --- The command-line comparison -------------------------------------------
+
+std::int64_t process_cpu_time_ns() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
+namespace {
+
+volatile sig_atomic_t interrupt_seen = 0;
+
+void on_sigint(int) {
+  interrupt_seen = 1;
+}
+
+}  // namespace
+
+void watch_for_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_sigint;
+  // SA_RESTART: writes in progress carry on. Every press only sets the flag,
+  // so a second one cannot end the process while its results are written.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupt_requested() {
+  return interrupt_seen != 0;
+}
+
+TerminalInput terminal_input(int handle) {
+  termios mode{};
+  if (::tcgetattr(handle, &mode) != 0) return TerminalInput::none;
+  return (mode.c_lflag & ICANON) != 0 ? TerminalInput::lines : TerminalInput::keys;
 }
 
 }  // namespace support::platform

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,22 @@
 namespace testing_support {
 
 namespace {
+
+// A child that ends before taking all its input must not end the test
+// process with it: writes to its pipe then fail with EPIPE instead.
+void survive_children_that_stop_reading() {
+  static const bool ignored = [] {
+    ::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+// A child starts with the default disposition the program would inherit
+// from a shell, not with the test process's own.
+void restore_default_signals_in_child() {
+  ::signal(SIGPIPE, SIG_DFL);
+}
 
 int decode_status(int raw) {
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
@@ -56,9 +73,15 @@ ChildResult collect(pid_t pid, int in_fd, int out_fd, int err_fd, const std::str
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
-        const ssize_t n = ::write(in_fd, input.data() + fed, input.size() - fed);
-        if (n > 0) fed += static_cast<std::size_t>(n);
-        if (n < 0 || fed == input.size()) {
+        // The child may have ended, or closed its input (EPIPE, or POLLERR
+        // without room to write): the rest is unsent.
+        bool reader_gone = (fds[i].revents & POLLOUT) == 0;
+        if (!reader_gone) {
+          const ssize_t n = ::write(in_fd, input.data() + fed, input.size() - fed);
+          if (n > 0) fed += static_cast<std::size_t>(n);
+          reader_gone = n < 0 && errno != EINTR && errno != EAGAIN;
+        }
+        if (reader_gone || fed == input.size()) {
           ::close(in_fd);
           in_fd = -1;
         }
@@ -76,6 +99,7 @@ ChildResult collect(pid_t pid, int in_fd, int out_fd, int err_fd, const std::str
     }
   }
   if (in_fd >= 0) ::close(in_fd);
+  result.input_unsent = input.size() - fed;
   int raw = 0;
   ::waitpid(pid, &raw, 0);
   result.status = decode_status(raw);
@@ -112,10 +136,12 @@ std::vector<std::string> emulator_words() {
   return words;
 }
 
-// Replaces the child with the program, behind the emulator when there is one.
-[[noreturn]] void exec_program(const std::string& path) {
+}  // namespace
+
+void exec_program(const std::string& path, const std::vector<std::string>& program_arguments) {
   std::vector<std::string> words = emulator_words();
   words.push_back(path);
+  words.insert(words.end(), program_arguments.begin(), program_arguments.end());
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -123,7 +149,9 @@ std::vector<std::string> emulator_words() {
   ::_exit(127);
 }
 
-}  // namespace
+bool program_runs_under_emulator() {
+  return !emulator_words().empty();
+}
 
 std::string program_path() {
   if (const char* override_path = std::getenv("RNGCMP_PROGRAM")) return override_path;
@@ -131,10 +159,12 @@ std::string program_path() {
 }
 
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
+  survive_children_that_stop_reading();
   Pipe in, out, err;
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    restore_default_signals_in_child();
     ::dup2(in.read_end, 0);
     ::dup2(out.write_end, 1);
     ::dup2(err.write_end, 2);
@@ -180,11 +210,17 @@ struct TemporaryFile {
 
 ChildResult run_program(const std::string& path, const std::string& input,
                         const Redirection& redirection) {
+  return run_program_with_arguments(path, {}, input, redirection);
+}
+
+ChildResult run_program_with_arguments(const std::string& path,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& input, const Redirection& redirection) {
   const bool output_redirected = redirection.output_to_file || redirection.output_path ||
                                  redirection.output_closed || redirection.output_reader_gone;
   if (!redirection.input_from_file && !redirection.input_path && !output_redirected &&
-      !redirection.sigpipe_ignored) {
-    return run_in_child([&] { exec_program(path); }, input);
+      !redirection.sigpipe_ignored && redirection.file_size_limit == 0) {
+    return run_in_child([&] { exec_program(path, arguments); }, input);
   }
   const TemporaryFile input_file(input);
   const TemporaryFile output_file("");
@@ -200,6 +236,11 @@ ChildResult run_program(const std::string& path, const std::string& input,
         // The program inherits the disposition of SIGPIPE; the test runner's
         // own must not leak into it.
         ::signal(SIGPIPE, redirection.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        if (redirection.file_size_limit > 0) {
+          const rlimit limit{static_cast<rlim_t>(redirection.file_size_limit),
+                             static_cast<rlim_t>(redirection.file_size_limit)};
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (redirection.output_closed) {
           ::close(1);
         } else if (redirection.output_reader_gone) {
@@ -215,7 +256,7 @@ ChildResult run_program(const std::string& path, const std::string& input,
           ::dup2(fd, 1);
           ::close(fd);
         }
-        exec_program(path);
+        exec_program(path, arguments);
       },
       redirection.input_from_file || redirection.input_path ? "" : input);
   if (redirection.output_to_file) result.out = output_file.contents();
@@ -239,9 +280,11 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
   mode.c_cc[VERASE] = 0x7F;
   mode.c_cc[VMIN] = 1;
   winsize size{24, 80, 0, 0};
+  survive_children_that_stop_reading();
   const pid_t pid = ::forkpty(&master, nullptr, &mode, &size);
   if (pid < 0) throw std::runtime_error("forkpty");
   if (pid == 0) {
+    restore_default_signals_in_child();
     body();
     ::_exit(200);
   }
@@ -249,14 +292,23 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
   ChildResult result;
   std::size_t step = 0;
   std::size_t seen_when_typed = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto typed_at = std::chrono::steady_clock::now();
+  const auto deadline = typed_at + std::chrono::seconds(60);
+  const auto step_is_due = [&](const TerminalStep& next) {
+    if (next.pause_ms > 0) {
+      return std::chrono::steady_clock::now() - typed_at >=
+             std::chrono::milliseconds(next.pause_ms);
+    }
+    return (step == 0 || result.out.size() > seen_when_typed) &&
+           result.out.size() >= next.wait_for.size() &&
+           result.out.compare(result.out.size() - next.wait_for.size(), next.wait_for.size(),
+                              next.wait_for) == 0;
+  };
   for (;;) {
-    while (step < steps.size() && (step == 0 || result.out.size() > seen_when_typed) &&
-           result.out.size() >= steps[step].wait_for.size() &&
-           result.out.compare(result.out.size() - steps[step].wait_for.size(),
-                              steps[step].wait_for.size(), steps[step].wait_for) == 0) {
+    while (step < steps.size() && step_is_due(steps[step])) {
       write_fully(master, steps[step].type);
       seen_when_typed = result.out.size();
+      typed_at = std::chrono::steady_clock::now();
       ++step;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -264,7 +316,7 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
       break;
     }
     pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, 1000) <= 0) continue;
+    if (::poll(&fd, 1, 50) <= 0) continue;
     char buffer[4096];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n <= 0) break;  // EIO once the program has ended and closed the terminal
@@ -280,6 +332,105 @@ ChildResult run_in_child_on_terminal(const std::function<void()>& body,
 ChildResult run_program_on_terminal(const std::string& path,
                                     const std::vector<TerminalStep>& steps) {
   return run_in_child_on_terminal([&] { exec_program(path); }, steps);
+}
+
+ChildResult run_program_in_steps(const std::string& path, const std::vector<PipeStep>& steps,
+                                 const std::function<void()>& prepare) {
+  survive_children_that_stop_reading();
+  Pipe in, out, err;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    restore_default_signals_in_child();
+    ::dup2(in.read_end, 0);
+    ::dup2(out.write_end, 1);
+    ::dup2(err.write_end, 2);
+    for (int fd :
+         {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
+      ::close(fd);
+    if (prepare) prepare();
+    exec_program(path);
+  }
+  ::close(in.read_end);
+  ::close(out.write_end);
+  ::close(err.write_end);
+  int in_fd = in.write_end;
+  int out_fd = out.read_end;
+  int err_fd = err.read_end;
+
+  ChildResult result;
+  std::size_t step = 0;
+  std::size_t seen_when_acted = 0;
+  auto acted_at = std::chrono::steady_clock::now();
+  const auto deadline = acted_at + std::chrono::seconds(60);
+  const auto step_is_due = [&](const PipeStep& next) {
+    if (next.pause_ms > 0) {
+      return std::chrono::steady_clock::now() - acted_at >=
+             std::chrono::milliseconds(next.pause_ms);
+    }
+    return (step == 0 || result.out.size() > seen_when_acted) &&
+           result.out.size() >= next.wait_for.size() &&
+           result.out.compare(result.out.size() - next.wait_for.size(), next.wait_for.size(),
+                              next.wait_for) == 0;
+  };
+  while (out_fd >= 0 || err_fd >= 0 || step < steps.size()) {
+    while (step < steps.size() && step_is_due(steps[step])) {
+      const PipeStep& act = steps[step];
+      if (in_fd >= 0 && !act.type.empty()) write_fully(in_fd, act.type);
+      if (in_fd >= 0 && act.close_input) {
+        ::close(in_fd);
+        in_fd = -1;
+      }
+      if (out_fd >= 0 && act.close_output) {
+        ::close(out_fd);
+        out_fd = -1;
+      }
+      if (act.signal != 0) ::kill(pid, act.signal);
+      seen_when_acted = result.out.size();
+      acted_at = std::chrono::steady_clock::now();
+      ++step;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (out_fd < 0 && err_fd < 0) {
+      // Both outputs are done but a step is still to come: it never will.
+      if (step < steps.size() && steps[step].pause_ms == 0) break;
+      ::usleep(10000);
+      continue;
+    }
+    pollfd fds[2];
+    int count = 0;
+    if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[count++] = {err_fd, POLLIN, 0};
+    if (::poll(fds, static_cast<nfds_t>(count), 50) <= 0) continue;
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      const bool is_out = fds[i].fd == out_fd;
+      if (n > 0) {
+        (is_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        (is_out ? out_fd : err_fd) = -1;
+      }
+    }
+  }
+  for (int fd : {in_fd, out_fd, err_fd}) {
+    if (fd >= 0) ::close(fd);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  result.status = decode_status(raw);
+  return result;
+}
+
+ChildResult run_program_on_terminal_with_arguments(const std::string& path,
+                                                   const std::vector<std::string>& arguments,
+                                                   const std::vector<TerminalStep>& steps) {
+  return run_in_child_on_terminal([&] { exec_program(path, arguments); }, steps);
 }
 
 }  // namespace testing_support

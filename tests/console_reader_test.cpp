@@ -21,7 +21,6 @@
 #include "console/console_state.hpp"
 #include "console/reader.hpp"
 #include "console/record_writer.hpp"
-#include "console/statement_descriptor.hpp"
 #include "support/error_numbers.hpp"
 #include "support/platform.hpp"
 #include "support/termination.hpp"
@@ -84,26 +83,35 @@ std::string read_error_report(RunTimeError error) {
 constexpr std::int32_t untouched = std::numeric_limits<std::int32_t>::min();
 
 // Runs `reads` read statements in a child whose standard input is a pipe
-// holding `input`, and writes what each stored ("null" for nothing), joined by
-// commas, on standard output.
-ChildResult read_in_child(const std::string& input, int reads = 1) {
-  return testing_support::run_in_child(
-      [&] {
-        console::open_console();
-        std::string shown;
-        for (int i = 0; i < reads; ++i) {
-          static std::int32_t variable;
-          variable = untouched;
-          static constexpr console::IntegerRead read{&variable};
-          console::read_statement(read.descriptor());
-          if (i > 0) shown += ',';
-          shown += variable == untouched ? "null" : std::to_string(variable);
-        }
-        support::platform::write_all(support::platform::standard_output, shown.data(),
-                                     shown.size());
-        support::exit_program(0);
-      },
-      input);
+// holding `input` (or, with `from_file`, a regular file), and writes what
+// each stored ("null" for nothing), joined by commas, on standard output as
+// soon as it is stored, so that a report shows which reads came before it.
+ChildResult read_in_child(const std::string& input, int reads = 1, bool from_file = false) {
+  const auto body = [&](int input_file) {
+    if (input_file >= 0) {
+      ::dup2(input_file, support::platform::standard_input);
+      ::close(input_file);
+    }
+    console::open_console();
+    for (int i = 0; i < reads; ++i) {
+      std::int32_t variable = untouched;
+      console::read_integer(variable);
+      std::string shown = i > 0 ? "," : "";
+      shown += variable == untouched ? "null" : std::to_string(variable);
+      support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
+    }
+    support::exit_program(0);
+  };
+  if (!from_file) return testing_support::run_in_child([&] { body(-1); }, input);
+  char name[] = "/tmp/rngcmp-console-XXXXXX";
+  const int file = ::mkstemp(name);
+  if (file < 0 || ::write(file, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+    return {};
+  ::lseek(file, 0, SEEK_SET);
+  ::unlink(name);
+  ChildResult result = testing_support::run_in_child([&] { body(file); });
+  ::close(file);
+  return result;
 }
 
 // One read of a line, and its outcome: the value stored, "null", or the
@@ -219,12 +227,94 @@ TEST(ReadStatement, EachReadTakesItsOwnLine) {
   EXPECT_EQ(read_in_child("2*\n7\n", 2).out, "null,7");
 }
 
+// Several reads over one input, from a pipe (written at once) and from a
+// file: the values each read stored, and the report that ended the input.
+struct InputCase {
+  const char* name;
+  std::string input;
+  int reads;
+  std::string out;                    // the values stored, in order
+  std::optional<RunTimeError> error;  // the report after them, if any
+};
+
+const InputCase several_reads[] = {
+    // A last line without a line end that ends exactly where a 132-byte read
+    // ends is read by whichever statement reaches it, not only by the one
+    // that made the read.
+    {"LastLineAtReadEndReachedLater", "2\n5\n" + std::string(127, ' ') + "0", 3, "2,5,0",
+     std::nullopt},
+    {"LastLineAtReadEndAfterOneLine", "2\n" + std::string(129, ' ') + "5", 2, "2,5", std::nullopt},
+    {"LastLineAtSecondReadEnd", "2\n" + std::string(261, ' ') + "5", 2, "2,5", std::nullopt},
+    // A line whose last character before its line end is Ctrl-Z ends the
+    // input when that line is reached, wherever the reads that brought it
+    // ended; the lines before it are read.
+    {"EndMarkAfterTwoLines", "2\n5\n\x1a\n", 3, "2,5", RunTimeError::end_of_file},
+    {"EndMarkAfterTwoLinesCrLf", "2\r\n5\r\n\x1a\r\n", 3, "2,5", RunTimeError::end_of_file},
+    {"EndMarkOnTheFirstLine", "7\x1a\n2\n10\n0\n", 3, "", RunTimeError::end_of_file},
+    {"EndMarkLineAfterValue", "3\n12\x1a\n4\n", 3, "3", RunTimeError::end_of_file},
+    // A mark line longer than one read: judged once its end arrives.
+    {"LongEndMarkLine", "2\n" + std::string(200, ' ') + "\x1a\n5\n", 3, "2",
+     RunTimeError::end_of_file},
+    // Its Ctrl-Z and CR at the end of one read, the LF at the start of the next.
+    {"EndMarkAcrossReads", "2\n" + std::string(128, ' ') + "\x1a\r\n5\n", 3, "2",
+     RunTimeError::end_of_file},
+    // A Ctrl-Z inside a line, or in front of its last character, is no mark.
+    {"CtrlZInsideALine",
+     "2\n\x1a"
+     "5\n6\n",
+     3, "2", RunTimeError::invalid_integer},
+};
+
+TEST(ReadStatement, SeveralReadsFromAPipeAndAFile) {
+  for (const InputCase& c : several_reads) {
+    for (const bool from_file : {false, true}) {
+      const ChildResult result = read_in_child(c.input, c.reads, from_file);
+      const char* source = from_file ? " from a file" : " from a pipe";
+      EXPECT_EQ(result.out, c.out) << c.name << source;
+      EXPECT_EQ(result.err, c.error ? read_error_report(*c.error) : "") << c.name << source;
+      EXPECT_EQ(result.status, c.error ? 1 : 0) << c.name << source;
+    }
+  }
+}
+
+// The same bytes through a pipe give the same values however the writer
+// cuts them: here the end-of-input mark arrives in a piece of its own, or
+// together with the lines after it.
+TEST(ReadStatement, EndMarkIsAPropertyOfTheLine) {
+  for (const std::vector<std::string>& pieces :
+       {std::vector<std::string>{"7\x1a\n2\n10\n0\n"},
+        std::vector<std::string>{"7\x1a\n", "2\n10\n0\n"}}) {
+    const ChildResult result = testing_support::run_in_child([&] {
+      int pipe_ends[2];
+      if (::pipe(pipe_ends) != 0) ::_exit(101);
+      if (::fork() == 0) {
+        ::close(support::platform::standard_output);
+        ::close(support::platform::standard_error);
+        for (const std::string& piece : pieces) {
+          if (::write(pipe_ends[1], piece.data(), piece.size()) < 0) ::_exit(0);
+          ::usleep(20000);
+        }
+        ::_exit(0);
+      }
+      ::close(pipe_ends[1]);
+      ::dup2(pipe_ends[0], support::platform::standard_input);
+      ::close(pipe_ends[0]);
+      console::open_console();
+      std::int32_t variable = 0;
+      console::read_integer(variable);
+      support::exit_program(0);
+    });
+    EXPECT_EQ(result.err, read_error_report(RunTimeError::end_of_file)) << pieces.size();
+    EXPECT_EQ(result.status, 1) << pieces.size();
+  }
+}
+
 TEST(ReadStatement, FailedReadOfStandardInput) {
   const ChildResult result = testing_support::run_in_child([] {
     ::close(support::platform::standard_input);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     support::exit_program(0);
   });
   EXPECT_EQ(result.err, read_error_report(RunTimeError::read_failed));
@@ -243,7 +333,7 @@ TEST(ReadStatement, TrailingEndOfFileMarksStayInTheFile) {
     ::dup2(file, support::platform::standard_input);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     const std::string shown =
         std::to_string(variable) + " at " +
         std::to_string(::lseek(support::platform::standard_input, 0, SEEK_CUR));
@@ -283,7 +373,7 @@ TEST(ReadStatement, LineArrivingInPiecesThroughAPipe) {
     ::close(pipe_ends[0]);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     const std::string shown = std::to_string(variable);
     support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
     support::exit_program(0);
@@ -323,7 +413,7 @@ const AroundRead around_reads[] = {
 };
 
 void write_prompt() {
-  console::write_text_record("PROMPT");
+  console::Record{}.text("PROMPT").end();
 }
 
 TEST(ReadStatement, BytesAroundARead) {
@@ -333,7 +423,7 @@ TEST(ReadStatement, BytesAroundARead) {
           console::open_console(c.arrangement);
           write_prompt();
           std::int32_t variable = 0;
-          console::read_statement(console::IntegerRead{&variable}.descriptor());
+          console::read_integer(variable);
           support::stop_program();
         },
         c.input);
@@ -349,16 +439,10 @@ TEST(ReadStatement, BytesAroundARead) {
 void dialogue_on_terminal() {
   console::open_console();
   write_prompt();
-  static std::int32_t first = 0;
-  static constexpr console::IntegerRead read_first{&first};
-  console::read_statement(read_first.descriptor());
-  constexpr std::uint8_t bytes[] = {
-      0x00, console::item::character_constant, console::item::length_in_next_byte,
-      4,    console::item::integer_value,      console::item::end_of_statement};
-  const console::Argument arguments[] = {console::Argument::of_address(" A ="),
-                                         console::Argument::of_value(first)};
-  console::write_statement(console::StatementDescriptor{bytes}, arguments);
-  console::read_statement(read_first.descriptor());
+  std::int32_t first = 0;
+  console::read_integer(first);
+  console::Record{}.text(" A =").integer(first).end();
+  console::read_integer(first);
   support::stop_program();
 }
 
@@ -384,6 +468,68 @@ TEST(ReadStatement, OnATerminal) {
   EXPECT_EQ(too_long.out, "PROMPT\r\n" + long_line + "\n" +
                               read_error_report(RunTimeError::record_too_long) + "\r\n");
   EXPECT_EQ(too_long.status, 1);
+}
+
+// A terminal left without line input (by a parent, or a program that
+// crashed before it could restore it) hands over each key as it is typed.
+// The line is still built up to its line end, so typing "1", "2" and Enter
+// gives 12, not 1 and then 2; the terminal's settings stay as they were.
+void without_line_input(bool raw, cc_t minimum_per_read = 1) {
+  termios mode{};
+  ::tcgetattr(support::platform::standard_input, &mode);
+  if (raw) {
+    ::cfmakeraw(&mode);  // no echo, no signals, Enter gives CR
+  } else {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // echo and CR -> LF stay
+  }
+  mode.c_cc[VMIN] = minimum_per_read;
+  mode.c_cc[VTIME] = 0;
+  ::tcsetattr(support::platform::standard_input, TCSANOW, &mode);
+}
+
+TEST(ReadStatement, OnATerminalWithoutLineInput) {
+  // Keys typed one at a time, each once the echo of the one before is seen.
+  const ChildResult keys = testing_support::run_in_child_on_terminal(
+      [] {
+        without_line_input(false);
+        dialogue_on_terminal();
+      },
+      {{"PROMPT\r\n", "1"}, {"PROMPT\r\n1", "2"}, {"PROMPT\r\n12", "\r"}, {"12\r\n", "5\r"}});
+  EXPECT_EQ(keys.out, std::string("PROMPT\r\n12\n A =         12\r\n5\n") + stop_text);
+  EXPECT_EQ(keys.status, 0);
+
+  // Raw: no echo, and Enter arrives as CR. Two lines typed at once are two
+  // reads: the second waits with the terminal until it is wanted.
+  const ChildResult raw = testing_support::run_in_child_on_terminal(
+      [] {
+        without_line_input(true);
+        dialogue_on_terminal();
+      },
+      {{"PROMPT\r\n", "1"}, {"", "2", 200}, {"", "\r", 200}, {" A =         12\r\n", "3 4\r5\r"}});
+  EXPECT_EQ(raw.out, std::string("PROMPT\r\n A =         12\r\n") + stop_text);
+  EXPECT_EQ(raw.status, 0);
+
+  // A terminal whose reads return at once, with no bytes, while nothing has
+  // been typed (a minimum of 0 bytes per read): no bytes is not the end of
+  // the input there, and the read waits for the keys.
+  const ChildResult at_once = testing_support::run_in_child_on_terminal(
+      [] {
+        without_line_input(true, 0);
+        dialogue_on_terminal();
+      },
+      {{"PROMPT\r\n", "1", 200}, {"", "2", 200}, {"", "\r", 200}, {" A =         12\r\n", "0\r"}});
+  EXPECT_EQ(at_once.out, std::string("PROMPT\r\n A =         12\r\n") + stop_text);
+  EXPECT_EQ(at_once.status, 0);
+
+  // Ctrl-Z last on a line is the end of the input there too.
+  const ChildResult end_mark = testing_support::run_in_child_on_terminal(
+      [] {
+        without_line_input(true);
+        dialogue_on_terminal();
+      },
+      {{"PROMPT\r\n", "12\x1a\r"}});
+  EXPECT_EQ(end_mark.out, "PROMPT\r\n" + read_error_report(RunTimeError::end_of_file) + "\r\n");
+  EXPECT_EQ(end_mark.status, 1);
 }
 
 }  // namespace

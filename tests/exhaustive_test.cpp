@@ -1,7 +1,8 @@
 // Every state of every generator, checked against exact integer references:
 // the whole period of RANMC (2^30 states) and all 2147483646 states of the
-// minimal standard generator through RANPI, RANPS and RANPR. Each check runs
-// in one thread per core over slices of the states.
+// minimal standard generator through RANPI, RANPS and RANPR; and every clock
+// reading of a day, each hundredth of a second. Each check runs in one
+// thread per core over slices of the states.
 //
 // The references use integer arithmetic only. A value n x 2^k, n a whole
 // number, is rounded to nearest with ties to even by keeping the top bits of
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/clock_reading.hpp"
 #include "generators/congruential.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
@@ -80,6 +82,19 @@ std::uint32_t nearest_single_bits(std::uint64_t n, int exponent) {
 std::uint32_t single_through_double_bits(std::uint64_t n, int exponent) {
   return static_cast<std::uint32_t>(
       normal_bits(round_to_bits(round_to_bits({n, exponent}, 53), 24), 23, 127));
+}
+
+// Bits of the double nearest to n / 100; requires n < 2^24. n / 100 is
+// n x 2^k / 25 x 2^-(k+2): with n x 2^k just below 2^63 the quotient has at
+// least 57 bits, and one more bit below them, set when the division leaves a
+// remainder, stands for everything cut off. 114 / 100 -> 0x3FF23D70A3D70A3D.
+std::uint64_t nearest_double_bits_of_hundredths(std::uint64_t n) {
+  if (n == 0) return 0;
+  const int k = 63 - static_cast<int>(std::bit_width(n));
+  const std::uint64_t scaled = n << k;
+  const std::uint64_t quotient = scaled / 25;
+  const std::uint64_t sticky = scaled % 25 != 0 ? 1 : 0;
+  return nearest_double_bits(quotient << 1 | sticky, -k - 3);
 }
 
 // floor(P x reciprocal) when the product of P and 2147483649 / 2^62 is
@@ -384,21 +399,22 @@ TEST(Ranpr, EveryState) {
         for (std::uint64_t i = first; i < last; ++i) {
           const std::uint64_t seed = i + 1;
           const auto state = static_cast<std::int64_t>(seed);
-          const generators::RealStep step = generators::ranpr_step(static_cast<double>(seed));
+          generators::RanprState step(static_cast<double>(seed));
+          const double value = generators::RANPR(step);
           const std::uint64_t successor = exact_successor(seed);
-          f.wrong_state.note(step.state != static_cast<double>(successor), state);
-          f.differs_from_schrage.note(step.state != static_cast<double>(generators::minstd_step(
-                                                        static_cast<std::int32_t>(seed))),
+          f.wrong_state.note(step.seed() != static_cast<double>(successor), state);
+          f.differs_from_schrage.note(step.seed() != static_cast<double>(generators::minstd_step(
+                                                         static_cast<std::int32_t>(seed))),
                                       state);
           const std::uint64_t product = seed * 16807;
           const std::uint64_t quotient = product / minstd_modulus;
           f.wrong_quotient.note(truncated_quotient(product, 53) != quotient ||
                                     truncated_quotient(product, 64) != quotient,
                                 state);
-          f.wrong_value.note(
-              bits_of(step.value) != nearest_double_bits(successor * 2147483649u, -62), state);
-          f.outside_unit.note(!strictly_inside_unit(step.value), state);
-          f.extremes.note(bits_of(step.value), static_cast<std::int64_t>(successor));
+          f.wrong_value.note(bits_of(value) != nearest_double_bits(successor * 2147483649u, -62),
+                             state);
+          f.outside_unit.note(!strictly_inside_unit(value), state);
+          f.extremes.note(bits_of(value), static_cast<std::int64_t>(successor));
         }
         return f;
       });
@@ -423,6 +439,32 @@ TEST(Ranpr, EveryState) {
   EXPECT_EQ(all.extremes.smallest_state, 1);
   EXPECT_EQ(all.extremes.largest_bits, 0x3FEFFFFFFFC00000u);
   EXPECT_EQ(all.extremes.largest_state, 2147483646);
+}
+
+// ---------------------------------------------------------------------------
+// Every clock reading of a day
+
+// Each of the 8 640 000 readings from 00:00:00.00 to 23:59:59.99 is the
+// double nearest to its value in seconds since midnight: the one rounding
+// of the extended sum of the whole seconds and the hundredths.
+TEST(ClockReading, EveryHundredthOfADayIsTheNearestDouble) {
+  constexpr std::uint64_t readings = std::uint64_t{24} * 3600 * 100;
+  EXPECT_EQ(nearest_double_bits_of_hundredths(114), 0x3FF23D70A3D70A3Du);  // 1.14
+  EXPECT_EQ(nearest_double_bits_of_hundredths(readings - 1), bits_of(86399.99));
+  const auto findings = in_slices<Failures>(readings, [](std::uint64_t first, std::uint64_t last) {
+    Failures wrong;
+    for (std::uint64_t n = first; n < last; ++n) {
+      const auto whole = static_cast<std::int32_t>(n / 100);
+      const double reading = driver::seconds_since_midnight(
+          {whole / 3600, whole / 60 % 60, whole % 60, static_cast<std::int32_t>(n % 100)});
+      wrong.note(bits_of(reading) != nearest_double_bits_of_hundredths(n),
+                 static_cast<std::int64_t>(n));
+    }
+    return wrong;
+  });
+  Failures all;
+  for (const Failures& f : findings) all.merge(f);
+  EXPECT_EQ(all.count, 0u) << "first at hundredth " << all.first_state;
 }
 
 }  // namespace

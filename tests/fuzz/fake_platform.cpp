@@ -128,4 +128,22 @@ void end_process(int status) {
   throw fuzzing::ProcessEnded{status};
 }
 
+void discard_typed_input() {}
+void ignore_broken_pipe() {}
+void fail_writes_beyond_size_limit() {}
+
+// The command-line mode is not fuzzed: its clock and interrupt flag are inert.
+std::int64_t process_cpu_time_ns() {
+  return 0;
+}
+void watch_for_interrupt() {}
+bool interrupt_requested() {
+  return false;
+}
+
+TerminalInput terminal_input(int handle) {
+  if (handle == standard_input && system_now.input_is_terminal) return TerminalInput::lines;
+  return TerminalInput::none;
+}
+
 }  // namespace support::platform

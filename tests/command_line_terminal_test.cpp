@@ -1,0 +1,123 @@
+// The command-line mode on a pseudo-terminal: the progress bar appears,
+// is erased and the table follows; on a pipe there is none; Ctrl-C during a
+// comparison still writes the finished runs, marked as interrupted.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/child_process.hpp"
+
+namespace {
+
+using testing_support::ChildResult;
+using testing_support::program_path;
+using testing_support::TerminalStep;
+
+const std::string erase_line = "\r\x1b[K";
+
+// Enough work for more than a second on any machine the tests run on, so
+// that the automatic mode shows the bar: 4e8 numbers of selection 2.
+const std::vector<std::string> long_comparison = {"compare", "-n", "1e8",      "-s", "2",
+                                                  "--runs",  "3",  "--warmup", "1"};
+
+TEST(ProgressBar, ShownOnATerminalThenErasedBeforeTheTable) {
+  const ChildResult result =
+      testing_support::run_program_on_terminal_with_arguments(program_path(), long_comparison, {});
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::size_t bar = result.out.find("selection 2, ");
+  ASSERT_NE(bar, std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("% ", bar), std::string::npos);
+  EXPECT_NE(result.out.find(" of 3  [", bar), std::string::npos);
+  // The last redraw is followed by the erase, then the table.
+  const std::size_t table = result.out.find("rngcmp ");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_GT(table, result.out.rfind("selection 2, "));
+  EXPECT_EQ(result.out.substr(table - erase_line.size(), erase_line.size()), erase_line);
+  EXPECT_EQ(result.out.find("selection 2, ", table), std::string::npos);
+}
+
+TEST(ProgressBar, NotShownOnAPipe) {
+  const ChildResult result =
+      testing_support::run_program_with_arguments(program_path(), long_comparison);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("selection"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\r'), std::string::npos);
+  EXPECT_EQ(result.out.rfind("rngcmp ", 0), 0u);
+}
+
+TEST(ProgressBar, AlwaysMeansEvenOnAPipe) {
+  const ChildResult result = testing_support::run_program_with_arguments(
+      program_path(), {"run", "-s", "1", "-n", "1000", "--progress", "always"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("\rselection 1, run 1 of 1  [", 0), 0u) << result.err;
+  ASSERT_GE(result.err.size(), erase_line.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - erase_line.size()), erase_line);
+}
+
+TEST(ProgressBar, NeverMeansNever) {
+  std::vector<std::string> arguments = long_comparison;
+  arguments.push_back("--progress");
+  arguments.push_back("never");
+  const ChildResult result =
+      testing_support::run_program_on_terminal_with_arguments(program_path(), arguments, {});
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.out.find("selection 2, "), std::string::npos);
+  EXPECT_EQ(result.out.rfind("rngcmp ", 0), 0u);
+}
+
+// Ctrl-C typed once the bar has been redrawn a few times: short runs, so
+// that several have finished by then.
+std::vector<TerminalStep> interrupt_after_redraws() {
+  std::vector<TerminalStep> steps(5, TerminalStep{"\x1b[K", ""});
+  steps.push_back(TerminalStep{"\x1b[K", "\x03"});
+  return steps;
+}
+
+const std::vector<std::string> endless_comparison = {"compare", "-n",         "2e7",     "-s",
+                                                     "1,2",     "--runs",     "1000000", "--warmup",
+                                                     "0",       "--progress", "always"};
+
+TEST(Interrupt, CtrlCWritesTheFinishedRuns) {
+  const ChildResult result = testing_support::run_program_on_terminal_with_arguments(
+      program_path(), endless_comparison, interrupt_after_redraws());
+  EXPECT_EQ(result.status, 130) << result.out;
+  const std::size_t table = result.out.find("rngcmp ");
+  ASSERT_NE(table, std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Interrupted: only the runs finished before Ctrl-C are shown.", table),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("1 ZEMK double", table), std::string::npos);
+  EXPECT_NE(result.out.find("rngcmp: interrupted;", table), std::string::npos);
+}
+
+TEST(Interrupt, CtrlCCompletesTheExportFile) {
+  char directory[] = "/tmp/rngcmp-interrupt-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string file = std::string(directory) + "/runs.json";
+  std::vector<std::string> arguments = endless_comparison;
+  for (const char* argument : {"--format", "json", "-o"}) arguments.push_back(argument);
+  arguments.push_back(file);
+  const ChildResult result = testing_support::run_program_on_terminal_with_arguments(
+      program_path(), arguments, interrupt_after_redraws());
+  EXPECT_EQ(result.status, 130) << result.out;
+  std::ifstream stream(file);
+  const nlohmann::json document = nlohmann::json::parse(stream);
+  EXPECT_EQ(document.at("interrupted"), true);
+  int finished = 0;
+  for (const auto& selection : document.at("selections")) {
+    const int runs = selection.at("runs_finished");
+    EXPECT_EQ(selection.at("runs").size(), static_cast<std::size_t>(runs));
+    finished += runs;
+  }
+  EXPECT_GT(finished, 0);
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
