@@ -1,7 +1,7 @@
 # Release, installation and packaging: the manual page and the documents
 # filled from the project's version and the changelog, what `cmake --install`
 # puts where, and the package `cpack` writes for the build's system
-# (Linux: rngcmp_<version>_<arch>.deb).
+# (Linux: rngcmp_<version>_<arch>.deb; Windows: rngcmp-<version>-win64.zip).
 include(GNUInstallDirs)
 
 set(RNGCMP_MAINTAINER "The rngcmp developers <rngcmp@example.org>")
@@ -64,7 +64,15 @@ file(WRITE ${rngcmp_documents}/copyright
      "License: Expat\n"
      "${rngcmp_licence}\n")
 
-install(TARGETS rngcmp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  # Windows: one folder holding the program beside its README and licence,
+  # unpacked from the ZIP and run from there (or put on PATH).
+  install(TARGETS rngcmp RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+else()
+  install(TARGETS rngcmp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(UNIX)
   # The manual page and the changelog installed compressed, as man and the
@@ -117,6 +125,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Depends from the libraries the binary needs, by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+elseif(WIN32)
+  # rngcmp-1.1.0-win64.zip, its one top folder named the same.
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME rngcmp-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME rngcmp-${PROJECT_VERSION}-win32)
+  endif()
 endif()
 
 include(CPack)

@@ -7,8 +7,12 @@
 // Ctrl-C and Ctrl-Break end the process as the system's own break action does,
 // at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the
 // POSIX build: no report, no exit routines.
+#include <fcntl.h>
 #include <float.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include "support/platform.hpp"
 
@@ -26,6 +30,19 @@ HANDLE system_handle(int handle) {
       return ::GetStdHandle(STD_ERROR_HANDLE);
   }
 }
+
+// The C library's standard output and error carry what the command-line
+// mode writes (its results, its messages, the help). They are switched from
+// text mode to binary before main runs, so that those lines end in LF as on
+// Linux, whether they go to the console, a pipe, or a file given by
+// redirection or by --output (which is written in binary as well): the same
+// bytes everywhere. The dialogue writes through WriteFile, with its own
+// CR LF, and is not affected.
+const bool standard_streams_binary = [] {
+  (void)_setmode(_fileno(stdout), _O_BINARY);
+  (void)_setmode(_fileno(stderr), _O_BINARY);
+  return true;
+}();
 
 // WriteFile and ReadFile count in DWORDs; larger requests go in pieces.
 constexpr std::size_t largest_transfer = 1u << 30;
@@ -205,8 +222,14 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
   }
   // A second fault while the first one's report is written ends the process.
   if (::InterlockedExchange(&fault_taken, 1) != 0) ::ExitProcess(255);
-  // The report and the exit run without traps: clear what is pending and
-  // mask everything, so the exit sequence's own waits cannot trap again.
+    // The report and the exit run without traps: clear what is pending and
+    // mask everything, so the exit sequence's own waits cannot trap again.
+#if defined(__i386__)
+  // The x87 exception is still pending here: the first waiting x87
+  // instruction (the C library's _clearfp has one) would raise it again.
+  // FNCLEX, which does not wait, clears it first.
+  asm volatile("fnclex");
+#endif
   (void)_clearfp();
   unsigned int control = 0;
   (void)_controlfp_s(&control, _MCW_EM, _MCW_EM);

@@ -1,4 +1,4 @@
-# The tests of a Windows build under Wine (cmake/wine.cmake gives the prefix).
+# The tests of a Windows build under Wine (cmake/mingw-w64.cmake gives the prefix).
 #
 # The fixture wine_prefix creates the Wine prefix in the build tree once and
 # keeps one wine server running for it until the last test is done, so no
@@ -51,6 +51,16 @@ if(RNGCMP_HOST_TEST_DIR)
   # with SIGPIPE ignored (the case PipeReaderGoneSigpipeIgnored).
   rngcmp_host_test(program_test "" "-Terminal.*")
   rngcmp_host_test(fault_test "" "-Table/Faults.EndInTheirReportAndStatus/PipeReaderGone")
+  # Of the hostile conditions, those a Windows program meets too; typed-ahead
+  # input is the terminal's, and file-size limits and signals sent by other
+  # processes do not exist on Windows.
+  rngcmp_host_test(hostile_conditions_test "" "BrokenPipe.*:NonBlockingHandles.*:Harness.*")
+  if(RNGCMP_COMMAND_LINE)
+    # The program cannot open the Linux path /dev/full (Wine refuses it), and
+    # a Windows process has no file-size limit.
+    rngcmp_host_test(command_line_test ""
+      "-OutputFiles.FailuresAreOneLineAndLeaveNothing:OutputFiles.FileSizeLimitIsAFailedWrite")
+  endif()
   rngcmp_host_test(largest_count_test exhaustive "*")
 endif()
 
