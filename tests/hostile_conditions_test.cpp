@@ -19,19 +19,19 @@
 #include <vector>
 
 #include "tests/child_process.hpp"
+#include "tests/golden_files.hpp"
 
 namespace {
 
 using testing_support::ChildResult;
 using testing_support::PipeStep;
 
-const std::string menu =
-    " ENTER INTEGER TO SELECT GENERATOR\r\n"
-    "   0      - TO STOP\r\n"
-    "   1 ZEMK - DOUBLE PRECISION VERSION\r\n"
-    "   2 PARK - DBLE PRECISION, INTEGER ARITHMETIC\r\n"
-    "   3 PARK - DBLE PRECISION, DBLE PRECISION ARITHMETIC\r\n"
-    "   4 PARK - SNGLE PRECISION, INTEGER ARITHMETIC";
+// The menu without the line end of its last record, as the golden dialogues
+// show it.
+const std::string menu = [] {
+  const std::string lines = testing_support::golden_menu();
+  return lines.substr(0, lines.size() - 2);
+}();
 const std::string stop_text = "Stop - Program terminated.\r\n";
 const std::string invalid_report =
     "\r\nrun-time error F6101: READ(CON)\r\n- invalid character in integer\r\n";
