@@ -1,5 +1,9 @@
 #include "console/console_state.hpp"
 
+#include <cassert>
+#include <cstring>
+
+#include "console/line_control.hpp"
 #include "support/platform.hpp"
 #include "support/termination.hpp"
 
@@ -7,32 +11,53 @@ namespace console {
 
 namespace {
 
-// records[0] serves writes, and reads too in the shared arrangement;
-// records[1] serves reads in the separate arrangement.
-ConsoleState records[2];
-Arrangement arrangement = Arrangement::separate;
-bool exit_routine_registered = false;
+constexpr std::string_view line_end = "\r\n";
 
-// The exit routine that closes the unit: a line the last record left open
-// gets its CR LF on standard output. Closing raises no error, so the outcome
-// of the write is ignored.
-void close_console() {
-  support::statement_kind = support::StatementKind::close;
-  constexpr char line_end[] = {'\r', '\n'};
-  // A record shared by both directions writes on standard output again.
-  records[0].handle = support::platform::standard_output;
-  for (ConsoleState& state : records) {
-    if (state.pending_line_end) {
-      support::platform::write_ignoring_errors(support::platform::standard_output, line_end,
-                                               sizeof line_end);
-      state.pending_line_end = false;
-    }
+Arrangement arrangement = Arrangement::separate;
+InputDevice input = InputDevice::stream;
+// A record has been written on standard output and its line not ended yet.
+bool line_owed = false;
+InputLine line;
+
+// Hands the bytes to the operating system at once. A full device ends the
+// statement with F6422; every other failed write with F6421, the refused
+// write: access denied, and also a closed handle (EBADF), a device error
+// (EIO) or a pipe without a reader while SIGPIPE is ignored (EPIPE), whose
+// bytes are lost as surely and must not let the program go on as if they
+// had been shown.
+void send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  switch (support::platform::write_all(support::platform::standard_output, bytes.data(),
+                                       bytes.size())) {
+    case support::platform::WriteOutcome::written:
+      return;
+    case support::platform::WriteOutcome::no_space:
+      raise_error(support::RunTimeError::write_no_space);
+    case support::platform::WriteOutcome::access_denied:
+    case support::platform::WriteOutcome::failed:
+      raise_error(support::RunTimeError::write_access_denied);
   }
 }
 
-// Whether the stop owes the console a line end before its text.
-bool output_line_pending() {
-  return output_console().pending_line_end;
+void write_ignoring_errors(std::string_view bytes) {
+  support::platform::write_ignoring_errors(support::platform::standard_output, bytes.data(),
+                                           bytes.size());
+}
+
+// The console's closing at exit. The stop's text comes on a line of its own:
+// after the line end a record still owes, and, since that line end stays
+// owed, followed by one more (an empty last line). Closing raises no error,
+// so the writes' outcomes are ignored.
+void close_console(std::string_view stop_text) {
+  support::statement_kind = support::StatementKind::close;
+  if (!stop_text.empty()) {
+    if (line_owed) write_ignoring_errors(line_end);
+    write_ignoring_errors(stop_text);
+  }
+  if (line_owed) {
+    write_ignoring_errors(line_end);
+    line_owed = false;
+  }
 }
 
 // How standard input delivers its bytes, asked of the system once.
@@ -48,21 +73,15 @@ InputDevice standard_input_device() {
   return InputDevice::stream;
 }
 
-void start_console(Arrangement chosen, InputDevice input_device) {
+void start_console(Arrangement chosen, InputDevice device) {
   support::statement_kind = support::StatementKind::console_startup;
   // A file-size limit makes a write fail as a full device (F6422).
   support::platform::fail_writes_beyond_size_limit();
   arrangement = chosen;
-  records[0] = ConsoleState{};
-  records[0].handle = support::platform::standard_output;
-  records[1] = ConsoleState{};
-  records[1].handle = support::platform::standard_input;
-  input_console().input_device = input_device;
-  if (!exit_routine_registered) {
-    // The table of exit routines is empty at start-up, so this cannot fail.
-    exit_routine_registered = support::register_exit_routine(close_console);
-  }
-  support::set_pending_line_probe(output_line_pending);
+  input = device;
+  line_owed = false;
+  line = InputLine{};
+  support::register_console_closing(close_console);
 }
 
 }  // namespace
@@ -70,34 +89,56 @@ void start_console(Arrangement chosen, InputDevice input_device) {
 void open_console() {
   support::statement_kind = support::StatementKind::console_startup;
   // The system is asked here, once: every read later goes by the answer.
-  const InputDevice input_device = standard_input_device();
+  const InputDevice device = standard_input_device();
   const bool both_terminals =
-      input_device != InputDevice::stream &&
+      device != InputDevice::stream &&
       support::platform::is_character_device(support::platform::standard_output);
-  start_console(both_terminals ? Arrangement::shared : Arrangement::separate, input_device);
+  start_console(both_terminals ? Arrangement::shared : Arrangement::separate, device);
 }
 
 void open_console(Arrangement chosen) {
   start_console(chosen, standard_input_device());
 }
 
-ConsoleState& output_console() {
-  return records[0];
+InputDevice input_device() {
+  return input;
 }
 
-ConsoleState& input_console() {
-  return arrangement == Arrangement::shared ? records[0] : records[1];
+void send_record(std::string_view record) {
+  assert(!record.empty() && record.size() <= console_buffer_size);
+  // The line control and the rest of the record go out in one write.
+  char bytes[console_buffer_size + 8];
+  const std::string_view control = line_control(record.front(), line_owed);
+  const std::string_view rest = record.substr(1);
+  std::memcpy(bytes, control.data(), control.size());
+  std::memcpy(bytes + control.size(), rest.data(), rest.size());
+  send({bytes, control.size() + rest.size()});
+  line_owed = true;
 }
 
-void raise_error(ConsoleState& state, support::RunTimeError error) {
-  if (arrangement == Arrangement::shared) {
-    state.position = 0;
-    state.end = -1;
-  }
-  state.end_of_file_met = false;
-  state.unwritten_bytes = false;
-  state.error_number = static_cast<std::uint16_t>(error);
-  support::report_io_error(error, state.name);
+bool output_line_owed() {
+  return line_owed;
+}
+
+InputLine& input_line() {
+  return line;
+}
+
+void start_read() {
+  if (arrangement != Arrangement::shared || !line_owed) return;
+  // The typed line goes below the prompt. In this arrangement records and
+  // input lines take turns in one console record, so nothing of an earlier
+  // line is left for this read.
+  send(line_end);
+  line.end = -1;
+}
+
+void input_line_finished() {
+  if (arrangement == Arrangement::shared) line_owed = false;
+}
+
+void raise_error(support::RunTimeError error) {
+  support::report_io_error(error, "CON");
 }
 
 }  // namespace console

@@ -1,14 +1,19 @@
-// The console unit: the record that carries an output record or an input line
-// between the program and the terminal, and the arrangement of those records.
+// The console unit "CON": the owner of the line end a record leaves owed on
+// standard output, and of the input line the reads take their bytes from.
 //
 // When standard input and standard output are both terminals, one record
-// serves writes and reads in turn (its handle is switched at the start of each
-// statement and its one buffer holds a record or a line). Otherwise there is
-// one record per direction, each with its own buffer and flags. Either way the
-// unit is called "CON" in the error reports.
+// serves writes and reads in turn (the shared arrangement): the typed line
+// appears on the terminal right behind the prompt, so a read ends the
+// prompt's line itself and the typed line's own line end then stands for
+// it. Otherwise there is one record per direction (the separate
+// arrangement): a read leaves standard output alone, and the owed line end
+// comes in front of the next record or at the exit.
+//
+// The line end owed on standard output is written in exactly three places:
+// in front of the next record (send_record), at the start of a read in the
+// shared arrangement (start_read), and at the exit (the console's closing).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,8 +21,8 @@
 
 namespace console {
 
-// Bytes of an output record or an input line held at once: one read takes at
-// most this many bytes, a longer record is sent in pieces of this size.
+// Bytes of an input line held at once: one read of standard input takes at
+// most this many.
 inline constexpr int console_buffer_size = 132;
 
 // How standard input delivers its bytes; asked once, when the console starts.
@@ -27,65 +32,58 @@ enum class InputDevice : std::uint8_t {
   key_terminal,   // a terminal without line input: keys arrive as they are typed
 };
 
-struct ConsoleState {
-  std::string_view name = "CON";
-  int handle = 0;  // 1 (standard output) while writing, 0 (standard input) while reading
-
-  // A record has been written and its line has not been ended yet.
-  bool pending_line_end = false;
-  // The line control of the record being written has gone out; the record is
-  // not complete.
-  bool record_begun = false;
-  // The buffer holds bytes not yet handed to the operating system.
-  bool unwritten_bytes = false;
-  // The input has reached end of file.
-  bool end_of_file_met = false;
-
-  char buffer[console_buffer_size] = {};
-  // Output: next free byte; input: next unread byte. 0 between statements.
-  int position = 0;
-  // Output: last usable byte (131); input: last valid byte, -1 when empty.
-  int end = -1;
-
-  // The run-time error last raised on this record, 0 when none.
-  std::uint16_t error_number = 0;
-
-  // Input side. Where the bytes come from (set by open_console).
-  InputDevice input_device = InputDevice::stream;
-  // The buffer ends inside a line: the last read filled all 132 bytes without
-  // reaching the line end, so the next read goes on with the same line. It
-  // outlives the read statement, since a later statement may be the one
-  // that reaches the rest of the line.
-  bool line_open = false;
-};
-
 enum class Arrangement : std::uint8_t {
   shared,    // one record for both directions: both handles are terminals
   separate,  // one record per direction
 };
 
-// Starts the console unit before the dialogue: decides the arrangement from
-// whether standard input and standard output are terminals, clears every
-// record, registers the exit routine that ends a pending output line, and
-// gives the stop its probe of that line.
+// Starts the console unit before the dialogue: asks the system, once, how
+// standard input delivers its bytes, and takes the shared arrangement when
+// it and standard output are terminals; nothing is owed and the input line
+// is empty; the console's closing becomes the routine of the exit sequence.
 void open_console();
 
 // The same with the arrangement chosen by the caller (tests drive the shared
 // arrangement through pipes with it).
 void open_console(Arrangement arrangement);
 
-// The record write statements use (handle 1).
-ConsoleState& output_console();
+// How standard input delivers its bytes, as open_console found it.
+InputDevice input_device();
 
-// The record read statements use (handle 0); the output record itself in the
-// shared arrangement.
-ConsoleState& input_console();
+// Sends one complete record on standard output: its first character turns
+// into line control, the rest follows, and the record's line is then owed
+// its end. A failed write ends the program with F6422 (no space) or F6421.
+// Requires a record of at least one byte.
+void send_record(std::string_view record);
 
-// Ends a statement that failed on `state`: brings the record into the state a
-// report leaves it in (a shared buffer emptied, the end-of-file and
-// unwritten-bytes flags cleared, the error recorded; `pending line end`
-// untouched, so the exit routine still ends an owed line), then writes the
-// run-time error report naming the unit and exits with status 1.
-[[noreturn]] void raise_error(ConsoleState& state, support::RunTimeError error);
+// Whether standard output owes the line end of the last record.
+bool output_line_owed();
+
+// The bytes of the current input line, or of the current piece of it.
+struct InputLine {
+  char bytes[console_buffer_size] = {};
+  int position = 0;  // the next byte to take
+  int end = -1;      // the last valid byte; -1 when the line is empty
+  // The buffer ends inside a line: the last read filled all 132 bytes
+  // without reaching the line end, so the next read goes on with the same
+  // line. It outlives the read statement, since a later statement may be
+  // the one that reaches the rest of the line.
+  bool line_open = false;
+};
+
+InputLine& input_line();
+
+// Starts a read statement. In the shared arrangement a line owed its end is
+// ended now, before the user types, and the input line is emptied.
+void start_read();
+
+// The read has disposed of the rest of its input line; in the shared
+// arrangement the typed line's line end has ended the owed line.
+void input_line_finished();
+
+// Ends the running statement with the run-time error report naming "CON",
+// then the exit sequence with status 1. A line still owed on standard output
+// is ended at the exit.
+[[noreturn]] void raise_error(support::RunTimeError error);
 
 }  // namespace console

@@ -1,27 +1,28 @@
 // The integer reader: one free-format read statement takes one line from
-// standard input and stores the whole number it holds.
+// standard input and stores the whole number it holds, for example
 //
-// A read first ends the output line the prompt left open (in the shared
-// arrangement, where the prompt and the typed line share the terminal), then
-// scans one value: blanks, tabs and empty lines are skipped; a value ends at a
-// blank, a tab, ",", "/" or the line end; "count*value" repeats a value; a
-// separator alone is a null value that leaves the variable as it was.
-// Whatever follows the value on its line is dropped.
+//   console::read_integer(IGEN);
+//
+// A read first lets the console end the output line the prompt left open
+// (in the shared arrangement, where the prompt and the typed line share the
+// terminal), then scans one value: blanks, tabs and empty lines are
+// skipped; a value ends at a blank, a tab, ",", "/" or the line end;
+// "count*value" repeats a value; a separator alone is a null value that
+// leaves the variable as it was. Whatever follows the value on its line is
+// dropped.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "console/console_state.hpp"
-#include "console/statement_descriptor.hpp"
 #include "support/error_numbers.hpp"
 
 namespace console {
 
-// Performs one read statement described by `descriptor` (items 0x0D, each
-// storing a 32-bit integer through its address) and returns 0. Every failure
-// ends the program through the run-time error report instead of returning.
-std::uint16_t read_statement(const StatementDescriptor& descriptor);
+// Performs one read statement into `target`, written only when a value has
+// converted. Every failure ends the program through the run-time error
+// report instead of returning.
+void read_integer(std::int32_t& target);
 
 // The outcome of converting the characters of one value.
 struct IntegerConversion {

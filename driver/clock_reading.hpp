@@ -4,22 +4,21 @@
 
 #include <cstdint>
 
+#include "support/time_of_day.hpp"
+
 namespace driver {
 
 // S = hour x 3600 + minute x 60 + second in 32-bit arithmetic, then
 // S + hundredths / 100 in extended, rounded once to double: the double
 // nearest to the reading. 00:00:01.14 -> 1.14 with bits 0x3FF23D70A3D70A3D
 // (two double operations would give ...3E).
-double seconds_since_midnight(std::int32_t hour, std::int32_t minute, std::int32_t second,
-                              std::int32_t hundredths);
+double seconds_since_midnight(const support::TimeOfDay& time);
 
 // The same reading expressed in another offset from UTC: the whole seconds
-// move by `wanted_offset` - `reading_offset` before the hundredths are added,
+// move by `wanted_offset` - time.utc_offset before the hundredths are added,
 // so equal offsets give exactly seconds_since_midnight. 02:00:01.19 read at
 // UTC+1 is 03:00:01.19 in UTC+2.
-double seconds_since_midnight_in_offset(std::int32_t hour, std::int32_t minute, std::int32_t second,
-                                        std::int32_t hundredths, std::int32_t reading_offset,
-                                        std::int32_t wanted_offset);
+double seconds_since_midnight_in_offset(const support::TimeOfDay& time, std::int32_t wanted_offset);
 
 // A reading of the time-of-day service: seconds since local midnight, and
 // the offset from UTC (seconds east) in force when it was taken.

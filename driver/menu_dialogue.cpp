@@ -1,11 +1,9 @@
 #include "driver/menu_dialogue.hpp"
 
-#include <cstdint>
 #include <string_view>
 
 #include "console/reader.hpp"
 #include "console/record_writer.hpp"
-#include "console/statement_descriptor.hpp"
 #include "driver/program_state.hpp"
 #include "driver/timed_run.hpp"
 #include "generators/state_blocks.hpp"
@@ -29,12 +27,13 @@ constexpr std::string_view count_prompt = "ENTER NUMBER OF RANDOM NUMBERS";
 
 void menu_dialogue() {
   for (;;) {
-    // 1-3. The menu and the selection; 0 stops.
-    for (const std::string_view line : menu_lines) console::write_text_record(line);
-    console::read_statement(console::IntegerRead{&IGEN}.descriptor());
+    // The menu and the selection; 0 stops.
+    for (const std::string_view line : menu_lines) console::Record{}.text(line).end();
+    console::read_integer(IGEN);
     if (IGEN == 0) support::stop_program();
 
-    // 4. Every generator and extreme back to its start, whatever the selection.
+    // Every generator and extreme back to its start, whatever the selection,
+    // before the count is asked for.
     MSEED = 1;
     generators::DSEED = 1.0;
     generators::ISEED = 1;
@@ -43,12 +42,12 @@ void menu_dialogue() {
     ZMIN = 0.5;
     YMIN = 0.5f;
 
-    // 5-7. The count; 0 stops.
-    console::write_text_record(count_prompt);
-    console::read_statement(console::IntegerRead{&NRAN}.descriptor());
+    // The count; 0 stops.
+    console::Record{}.text(count_prompt).end();
+    console::read_integer(NRAN);
     if (NRAN == 0) support::stop_program();
 
-    // 8-9. DSEED is reset once more, then the run and its report.
+    // DSEED is reset once more, then the run and its report.
     generators::DSEED = 1.0;
     timed_run(IGEN, NRAN);
   }

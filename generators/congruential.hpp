@@ -14,14 +14,8 @@ namespace generators {
 inline constexpr std::int32_t congruential_multiplier = 663608941;
 
 // scale = 2147483649 / 2^63 = 2^-32 (1 + 2^-31), bits 0x3DF0000000200000:
-// the double nearest to 1/4294967294. offset = 0.5.
+// the double nearest to 1/4294967294. The number is seed x scale + 0.5.
 inline constexpr double congruential_scale = 0x1.00000002p-32;
-inline constexpr double congruential_offset = 0.5;
-
-// The successor state: the low 32 bits of the product, wrapping.
-constexpr std::int32_t congruential_step(std::int32_t seed) {
-  return support::mul32(seed, congruential_multiplier);
-}
 
 // seed x scale + 0.5 formed exactly in extended and rounded once to double:
 // the double nearest to (2^62 + 2147483649 seed) / 2^63. The numerator lies in
@@ -32,7 +26,8 @@ inline double congruential_value(std::int32_t seed) {
   return support::store_double(static_cast<double>(numerator) * 0x1p-63);
 }
 
-// Advances MSEED in place and returns the number of the new state.
+// The generator: advances MSEED in place, the low 32 bits of the product
+// kept as they wrap, and returns the number of the new state.
 inline double RANMC(std::int32_t& MSEED) {
   support::mul32_in_place(MSEED, congruential_multiplier);
   return congruential_value(MSEED);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "generators/state_blocks.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -26,16 +25,15 @@ inline constexpr float ranps_scale = 0x1.fffffap-32f;
 // 16807 seed mod 2147483647 in the same range. For such states
 // 16807 lo <= 2147464004 and 2836 hi <= 47664652, so nothing leaves 32 bits.
 //
-// hi and lo are div32 and rem32 by 127773. For a divisor other than 0 and -1
-// those are C++'s own / and % on 32-bit signed values for every dividend
-// (truncation toward zero, the remainder with the sign of the dividend, no
-// overflow), so they are written as such: the compiler then divides by the
-// constant with one multiplication, without the magnitude and sign fixes
-// of the general operations on the state's dependency chain.
+// hi and lo are the 32-bit quotient and remainder by 127773, the quotient
+// truncated toward zero and the remainder with the sign of the dividend.
+// For a divisor other than 0 and -1 that is what C++'s own / and % give on
+// 32-bit signed values for every dividend, without overflow, and the
+// compiler divides by the constant with one multiplication.
 inline std::int32_t minstd_step(std::int32_t seed) {
   static_assert(schrage_quotient != 0 && schrage_quotient != -1);
-  const std::int32_t hi = seed / schrage_quotient;  // div32
-  const std::int32_t lo = seed % schrage_quotient;  // rem32
+  const std::int32_t hi = seed / schrage_quotient;
+  const std::int32_t lo = seed % schrage_quotient;
   const std::int32_t t =
       support::sub32(support::mul32(minstd_multiplier, lo), support::mul32(schrage_remainder, hi));
   // 2147483646 -> hi 16807, lo 2835, t -16807 -> 2147466840.
@@ -58,14 +56,17 @@ inline float ranps_value(std::int32_t seed) {
   return support::store_single(rounded * 0x1p-55f);
 }
 
-inline double RANPI() {
-  ISEED = minstd_step(ISEED);
-  return ranpi_value(ISEED);
+// The generators: each advances the state it is given by one step and
+// returns the number of the new state. The state lives in ISEED between runs
+// (state_blocks.hpp); a loop passes its own copy and stores it back.
+inline double RANPI(std::int32_t& seed) {
+  seed = minstd_step(seed);
+  return ranpi_value(seed);
 }
 
-inline float RANPS() {
-  ISEED = minstd_step(ISEED);
-  return ranps_value(ISEED);
+inline float RANPS(std::int32_t& seed) {
+  seed = minstd_step(seed);
+  return ranps_value(seed);
 }
 
 }  // namespace generators

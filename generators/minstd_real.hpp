@@ -15,7 +15,6 @@
 #define RNGCMP_RANPR_PACKED 0
 #endif
 
-#include "generators/state_blocks.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -91,22 +90,12 @@ class RanprState {
 };
 #endif
 
-struct RealStep {
-  double state;  // the new DSEED
-  double value;  // the number drawn
-};
-
-// One step from `seed`, a whole number in 1 .. 2147483646 (see RanprState).
-inline RealStep ranpr_step(double seed) {
-  RanprState state(seed);
-  const double value = state.step();
-  return RealStep{state.seed(), value};
-}
-
-inline double RANPR() {
-  const RealStep step = ranpr_step(DSEED);
-  DSEED = step.state;
-  return step.value;
+// The generator: advances the state it is given by one step and returns the
+// number of the new state. The state lives in DSEED between runs
+// (state_blocks.hpp); a loop keeps it as a RanprState and stores its seed
+// back.
+inline double RANPR(RanprState& state) {
+  return state.step();
 }
 
 }  // namespace generators

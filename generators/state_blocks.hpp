@@ -1,5 +1,6 @@
-// The shared state blocks: the driver resets and reports these states, and
-// the generator routines that take no argument read and advance them in place.
+// The shared state blocks: the states of RANPI, RANPS and RANPR between
+// runs. The driver resets and reports them; a run hands each to its
+// generator and stores the advanced state back.
 #pragma once
 
 #include <cstdint>

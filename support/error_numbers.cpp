@@ -14,6 +14,10 @@ std::string_view message_text(RunTimeError error) {
       return "radix outside 2 to 36";
     case RunTimeError::record_too_long:
       return "input line or value too long";
+    case RunTimeError::write_access_denied:
+      return "write to the console refused";
+    case RunTimeError::write_no_space:
+      return "no space left on device";
     case RunTimeError::read_failed:
       return "cannot read standard input";
     case RunTimeError::end_of_file:
@@ -24,14 +28,54 @@ std::string_view message_text(RunTimeError error) {
       return "more than one repeat count";
     case RunTimeError::quoted_integer:
       return "quoted or parenthesised value for an integer";
-    case RunTimeError::write_access_denied:
-      return "write to the console refused";
-    case RunTimeError::write_no_space:
-      return "no space left on device";
     case RunTimeError::field_too_wide:
       return "field too wide for a record";
     case RunTimeError::no_console_memory:
       return "not enough memory for the console";
+  }
+  return "unknown error";
+}
+
+std::string_view kind_text(MathErrorKind error) {
+  switch (error) {
+    case MathErrorKind::invalid:
+      return "invalid";
+    case MathErrorKind::divide_by_zero:
+      return "divide by 0";
+    case MathErrorKind::overflow:
+      return "overflow";
+    case MathErrorKind::denormal:
+      return "denormal";
+    case MathErrorKind::underflow:
+      return "underflow";
+    case MathErrorKind::inexact:
+      return "inexact";
+    case MathErrorKind::unemulated:
+      return "unemulated";
+    case MathErrorKind::square_root:
+      return "square root";
+    case MathErrorKind::unnamed:
+      return "";
+    case MathErrorKind::stack_overflow:
+      return "stack overflow";
+    case MathErrorKind::stack_underflow:
+      return "stack underflow";
+    case MathErrorKind::explicitly_generated:
+      return "explicitly generated";
+  }
+  return "";
+}
+
+std::string_view message_text(StartupError error) {
+  switch (error) {
+    case StartupError::integer_divide_by_zero:
+      return "integer divide by 0";
+    case StartupError::stack_overflow:
+      return "stack overflow";
+    case StartupError::no_floating_point:
+      return "floating-point support not loaded";
+    case StartupError::no_environment_space:
+      return "not enough space for environment";
   }
   return "";
 }

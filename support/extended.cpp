@@ -1,6 +1,7 @@
 #include "support/extended.hpp"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -64,18 +65,20 @@ Rounded round_to_format(Exact exact, const Format& format) {
   if (above_half || (tie && (significand & 1) != 0)) ++significand;
 
   Rounded result{significand, lsb_exponent};
-  // A carry out of the top bit: 1.11..1 rounds to 10.00..0. (Only the
-  // narrow formats and extended denormals come here, so kept < 64.)
-  if (kept == format.precision && significand == std::uint64_t{1} << format.precision) {
+  // A carry out of the top bit: 1.11..1 rounds to 10.00..0. Only the narrow
+  // formats and extended denormals come here (round_to_extended keeps the
+  // normal extended values), so kept < 64 and the shift is defined.
+  assert(kept < 64);
+  if (kept == format.precision && (significand >> kept) != 0) {
     result.significand >>= 1;
     ++result.lsb_exponent;
   }
   return result;
 }
 
-// Handles the carry for the 64-bit precision, where the significand wraps.
-// Rounds to the 64-bit significand, where a carry out of the top bit wraps
-// the significand to zero.
+// Rounds to the 64-bit significand of a normal extended value, where a carry
+// out of the top bit wraps the significand to zero; denormals go to
+// round_to_format.
 Rounded round_to_extended(Exact exact) {
   const int leading_zeros = count_leading_zeros(exact.bits);
   const UInt128 bits = shift_left(exact.bits, leading_zeros);
@@ -247,26 +250,6 @@ float Extended::to_float() const {
       round_to_format(Exact{UInt128{0, significand_}, lsb_exponent_of(*this)}, single_format);
   return std::bit_cast<float>(
       static_cast<std::uint32_t>(pack_ieee(negative_, rounded, single_format, 8)));
-}
-
-std::int64_t Extended::truncate_to_int64() const {
-  if (is_nan() || is_infinite()) report_math_error(MathErrorKind::invalid);
-  if (is_zero()) return 0;
-  const int shift = lsb_exponent_of(*this);  // magnitude = significand x 2^shift
-  constexpr std::uint64_t two_to_63 = std::uint64_t{1} << 63;
-  std::uint64_t magnitude = 0;
-  if (shift > 0) {
-    report_math_error(MathErrorKind::invalid);  // at least 2^64
-  } else if (shift == 0) {
-    magnitude = significand_;  // 2^63 .. 2^64 - 1
-  } else if (shift > -64) {
-    magnitude = significand_ >> -shift;
-  }
-  if (magnitude > two_to_63 || (magnitude == two_to_63 && !negative_))
-    report_math_error(MathErrorKind::invalid);
-  // Two's complement: -2^63 keeps its bit pattern.
-  const std::uint64_t bits = negative_ ? std::uint64_t{0} - magnitude : magnitude;
-  return static_cast<std::int64_t>(bits);
 }
 
 Extended operator+(const Extended& a, const Extended& b) {

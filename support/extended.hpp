@@ -55,10 +55,6 @@ class Extended {
   double to_double() const;
   float to_float() const;
 
-  // Conversion to a 64-bit integer with the fraction discarded; an integer
-  // part beyond the 64-bit range, an infinity or a NaN is an invalid operation.
-  std::int64_t truncate_to_int64() const;
-
   Extended operator-() const {
     Extended result = *this;
     result.negative_ = !negative_;

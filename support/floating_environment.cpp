@@ -9,19 +9,20 @@ namespace {
 
 // Runs inside the SIGFPE handler: only async-signal-safe work follows (plain
 // writes and the process end).
-void on_fault(int kind) {
+void on_fault(platform::FaultKind kind) {
   switch (kind) {
-    case platform::fault_integer_divide:
+    case platform::FaultKind::integer_divide:
       report_startup_error(StartupError::integer_divide_by_zero);
-    case platform::fault_float_invalid:
+    case platform::FaultKind::float_invalid:
       report_math_error(MathErrorKind::invalid);
-    case platform::fault_float_divide_by_zero:
+    case platform::FaultKind::float_divide_by_zero:
       report_math_error(MathErrorKind::divide_by_zero);
-    case platform::fault_float_overflow:
+    case platform::FaultKind::float_overflow:
       report_math_error(MathErrorKind::overflow);
-    default:
-      report_math_error(MathErrorKind::unemulated);
+    case platform::FaultKind::float_other:
+      break;
   }
+  report_math_error(MathErrorKind::unemulated);
 }
 
 }  // namespace

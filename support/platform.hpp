@@ -61,14 +61,16 @@ LocalTimeOfDay local_time_of_day();
 // dialogue touches no files and allocates nothing.
 void prepare_time_of_day();
 
-using FaultHandler = void (*)(int kind);
+// The host faults that end the program in a report.
+enum class FaultKind : std::uint8_t {
+  integer_divide,        // integer division by zero (or its overflow)
+  float_invalid,         // invalid floating-point operation
+  float_divide_by_zero,  // floating-point division by zero
+  float_overflow,        // floating-point overflow
+  float_other,           // any other floating-point trap
+};
 
-// Fault kinds delivered to the handler installed by install_fault_handler.
-inline constexpr int fault_integer_divide = 0;
-inline constexpr int fault_float_invalid = 1;
-inline constexpr int fault_float_divide_by_zero = 3;
-inline constexpr int fault_float_overflow = 4;
-inline constexpr int fault_float_other = 7;
+using FaultHandler = void (*)(FaultKind kind);
 
 // Enables host traps for invalid operation, division by zero and overflow
 // where the host can trap them (x86); elsewhere only the software checks of

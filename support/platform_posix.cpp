@@ -136,20 +136,20 @@ void on_sigfpe(int signal_number, siginfo_t* info, void*) {
     ::raise(signal_number);
     return;
   }
-  int kind = fault_float_other;
+  FaultKind kind = FaultKind::float_other;
   switch (info->si_code) {
     case FPE_INTDIV:
     case FPE_INTOVF:
-      kind = fault_integer_divide;
+      kind = FaultKind::integer_divide;
       break;
     case FPE_FLTINV:
-      kind = fault_float_invalid;
+      kind = FaultKind::float_invalid;
       break;
     case FPE_FLTDIV:
-      kind = fault_float_divide_by_zero;
+      kind = FaultKind::float_divide_by_zero;
       break;
     case FPE_FLTOVF:
-      kind = fault_float_overflow;
+      kind = FaultKind::float_overflow;
       break;
     default:
       break;

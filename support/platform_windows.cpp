@@ -131,29 +131,29 @@ DWORD sse_status(const CONTEXT& context) {
 
 // A trap of several SSE exceptions at once names none of them; the status
 // flags do, and the report takes the first of invalid, divide by 0, overflow.
-int kind_of_multiple_traps(const CONTEXT& context) {
+FaultKind kind_of_multiple_traps(const CONTEXT& context) {
   const DWORD status = sse_status(context);
-  if (status & sse_invalid) return fault_float_invalid;
-  if (status & sse_divide_by_zero) return fault_float_divide_by_zero;
-  if (status & sse_overflow) return fault_float_overflow;
-  return fault_float_other;
+  if (status & sse_invalid) return FaultKind::float_invalid;
+  if (status & sse_divide_by_zero) return FaultKind::float_divide_by_zero;
+  if (status & sse_overflow) return FaultKind::float_overflow;
+  return FaultKind::float_other;
 }
 
 LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
-  int kind;
+  FaultKind kind;
   switch (exception->ExceptionRecord->ExceptionCode) {
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_OVERFLOW:  // INT_MIN / -1 in the divide instruction
-      kind = fault_integer_divide;
+      kind = FaultKind::integer_divide;
       break;
     case EXCEPTION_FLT_INVALID_OPERATION:
-      kind = fault_float_invalid;
+      kind = FaultKind::float_invalid;
       break;
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-      kind = fault_float_divide_by_zero;
+      kind = FaultKind::float_divide_by_zero;
       break;
     case EXCEPTION_FLT_OVERFLOW:
-      kind = fault_float_overflow;
+      kind = FaultKind::float_overflow;
       break;
     case STATUS_FLOAT_MULTIPLE_TRAPS:
       kind = kind_of_multiple_traps(*exception->ContextRecord);
@@ -163,7 +163,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_UNDERFLOW:
     case STATUS_FLOAT_MULTIPLE_FAULTS:
-      kind = fault_float_other;
+      kind = FaultKind::float_other;
       break;
     default:
       return EXCEPTION_CONTINUE_SEARCH;  // not ours: C++ exceptions and the like

@@ -5,12 +5,21 @@
 
 namespace support {
 
-// Writes the local time of day into the low 16 bits of each variable, in the
-// order hour (0..23), minute, second, hundredths (0..99); the upper 16 bits
-// are left as they are. Cannot fail. With `utc_offset`, also writes the
-// offset from UTC in force at the reading, in seconds east (all 32 bits).
-void get_time_of_day(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
-                     std::int32_t* hundredths, std::int32_t* utc_offset = nullptr);
+// One reading of the local time of day. Each of the four clock fields is a
+// 32-bit variable whose low 16 bits the clock writes and whose upper 16 bits
+// stay zero.
+struct TimeOfDay {
+  std::int32_t hour;        // 0..23
+  std::int32_t minute;      // 0..59
+  std::int32_t second;      // 0..59
+  std::int32_t hundredths;  // 0..99
+  // Seconds east of UTC in force at the reading (3600 for 01:00 ahead), all
+  // 32 bits; it changes when daylight saving begins or ends.
+  std::int32_t utc_offset = 0;
+};
+
+// The local time of day now. Cannot fail.
+TimeOfDay get_time_of_day();
 
 // Loads the local time-zone rules once, at start-up, so that reading the
 // clock during the dialogue touches no file and allocates nothing.

@@ -21,7 +21,6 @@
 #include "console/console_state.hpp"
 #include "console/reader.hpp"
 #include "console/record_writer.hpp"
-#include "console/statement_descriptor.hpp"
 #include "support/error_numbers.hpp"
 #include "support/platform.hpp"
 #include "support/termination.hpp"
@@ -95,10 +94,8 @@ ChildResult read_in_child(const std::string& input, int reads = 1, bool from_fil
     }
     console::open_console();
     for (int i = 0; i < reads; ++i) {
-      static std::int32_t variable;
-      variable = untouched;
-      static constexpr console::IntegerRead read{&variable};
-      console::read_statement(read.descriptor());
+      std::int32_t variable = untouched;
+      console::read_integer(variable);
       std::string shown = i > 0 ? "," : "";
       shown += variable == untouched ? "null" : std::to_string(variable);
       support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
@@ -304,7 +301,7 @@ TEST(ReadStatement, EndMarkIsAPropertyOfTheLine) {
       ::close(pipe_ends[0]);
       console::open_console();
       std::int32_t variable = 0;
-      console::read_statement(console::IntegerRead{&variable}.descriptor());
+      console::read_integer(variable);
       support::exit_program(0);
     });
     EXPECT_EQ(result.err, read_error_report(RunTimeError::end_of_file)) << pieces.size();
@@ -317,7 +314,7 @@ TEST(ReadStatement, FailedReadOfStandardInput) {
     ::close(support::platform::standard_input);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     support::exit_program(0);
   });
   EXPECT_EQ(result.err, read_error_report(RunTimeError::read_failed));
@@ -336,7 +333,7 @@ TEST(ReadStatement, TrailingEndOfFileMarksStayInTheFile) {
     ::dup2(file, support::platform::standard_input);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     const std::string shown =
         std::to_string(variable) + " at " +
         std::to_string(::lseek(support::platform::standard_input, 0, SEEK_CUR));
@@ -376,7 +373,7 @@ TEST(ReadStatement, LineArrivingInPiecesThroughAPipe) {
     ::close(pipe_ends[0]);
     console::open_console();
     std::int32_t variable = 0;
-    console::read_statement(console::IntegerRead{&variable}.descriptor());
+    console::read_integer(variable);
     const std::string shown = std::to_string(variable);
     support::platform::write_all(support::platform::standard_output, shown.data(), shown.size());
     support::exit_program(0);
@@ -416,7 +413,7 @@ const AroundRead around_reads[] = {
 };
 
 void write_prompt() {
-  console::write_text_record("PROMPT");
+  console::Record{}.text("PROMPT").end();
 }
 
 TEST(ReadStatement, BytesAroundARead) {
@@ -426,7 +423,7 @@ TEST(ReadStatement, BytesAroundARead) {
           console::open_console(c.arrangement);
           write_prompt();
           std::int32_t variable = 0;
-          console::read_statement(console::IntegerRead{&variable}.descriptor());
+          console::read_integer(variable);
           support::stop_program();
         },
         c.input);
@@ -442,16 +439,10 @@ TEST(ReadStatement, BytesAroundARead) {
 void dialogue_on_terminal() {
   console::open_console();
   write_prompt();
-  static std::int32_t first = 0;
-  static constexpr console::IntegerRead read_first{&first};
-  console::read_statement(read_first.descriptor());
-  constexpr std::uint8_t bytes[] = {
-      0x00, console::item::character_constant, console::item::length_in_next_byte,
-      4,    console::item::integer_value,      console::item::end_of_statement};
-  const console::Argument arguments[] = {console::Argument::of_address(" A ="),
-                                         console::Argument::of_value(first)};
-  console::write_statement(console::StatementDescriptor{bytes}, arguments);
-  console::read_statement(read_first.descriptor());
+  std::int32_t first = 0;
+  console::read_integer(first);
+  console::Record{}.text(" A =").integer(first).end();
+  console::read_integer(first);
   support::stop_program();
 }
 

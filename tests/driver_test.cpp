@@ -8,6 +8,7 @@
 
 #include "console/console_state.hpp"
 #include "driver/clock_reading.hpp"
+#include "driver/draw_loops.hpp"
 #include "driver/program_state.hpp"
 #include "driver/report.hpp"
 #include "driver/timed_run.hpp"
@@ -26,7 +27,7 @@ std::uint32_t bits_of(float x) {
 
 TEST(ClockReading, IsTheDoubleNearestToTheReading) {
   const struct {
-    int hour, minute, second, hundredths;
+    std::int32_t hour, minute, second, hundredths;
     std::uint64_t bits;
   } cases[] = {
       {0, 0, 1, 14, 0x3FF23D70A3D70A3Du},  // two double operations give ...3E
@@ -36,7 +37,7 @@ TEST(ClockReading, IsTheDoubleNearestToTheReading) {
       {23, 59, 59, 99, std::bit_cast<std::uint64_t>(86399.99)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(bits_of(driver::seconds_since_midnight(c.hour, c.minute, c.second, c.hundredths)),
+    EXPECT_EQ(bits_of(driver::seconds_since_midnight({c.hour, c.minute, c.second, c.hundredths})),
               c.bits)
         << c.hour << ":" << c.minute << ":" << c.second << "." << c.hundredths;
   }
@@ -44,26 +45,26 @@ TEST(ClockReading, IsTheDoubleNearestToTheReading) {
 
 TEST(ClockReading, EveryReadingOfTheFirstEightSecondsIsNearest) {
   // The readings where divide-then-add in double would differ all lie here.
-  for (int second = 0; second < 8; ++second) {
-    for (int hundredths = 0; hundredths < 100; ++hundredths) {
+  for (std::int32_t second = 0; second < 8; ++second) {
+    for (std::int32_t hundredths = 0; hundredths < 100; ++hundredths) {
       const double expected = std::stod(std::to_string(second) + "." +
                                         (hundredths < 10 ? "0" : "") + std::to_string(hundredths));
-      EXPECT_EQ(driver::seconds_since_midnight(0, 0, second, hundredths), expected);
+      EXPECT_EQ(driver::seconds_since_midnight({0, 0, second, hundredths}), expected);
     }
   }
 }
 
 TEST(ElapsedSeconds, IsTheExactDifferenceRoundedOnce) {
-  const double start = driver::seconds_since_midnight(12, 34, 56, 78);
-  const double end = driver::seconds_since_midnight(12, 34, 57, 5);
+  const double start = driver::seconds_since_midnight({12, 34, 56, 78});
+  const double end = driver::seconds_since_midnight({12, 34, 57, 5});
   EXPECT_EQ(bits_of(driver::elapsed_seconds(start, end)), 0x3FD147AE147C0000u);
   EXPECT_EQ(driver::elapsed_seconds(start, start), 0.0);
 }
 
 TEST(ElapsedSeconds, ARunAcrossMidnightIsNotNegative) {
   // 23:59:59.50 to 00:00:00.25 is 0.75 seconds, not -86399.25.
-  const double start = driver::seconds_since_midnight(23, 59, 59, 50);
-  const double end = driver::seconds_since_midnight(0, 0, 0, 25);
+  const double start = driver::seconds_since_midnight({23, 59, 59, 50});
+  const double end = driver::seconds_since_midnight({0, 0, 0, 25});
   EXPECT_EQ(driver::elapsed_seconds(start, end), 0.75);
 }
 
@@ -73,23 +74,23 @@ TEST(ElapsedSeconds, ARunAcrossADaylightSavingChangeIsTheRunAlone) {
   // The end of the run read in the offset of its start: autumn, 02:59:59.50
   // summer time (UTC+2) to 02:00:01.19 winter time (UTC+1); spring,
   // 01:59:59.50 (UTC+1) to 03:00:01.19 (UTC+2). Both runs took 1.69 s.
-  const double autumn_start = seconds_since_midnight(2, 59, 59, 50);
-  const double autumn_end = seconds_since_midnight_in_offset(2, 0, 1, 19, 3600, 7200);
-  EXPECT_EQ(bits_of(autumn_end), bits_of(seconds_since_midnight(3, 0, 1, 19)));
+  const double autumn_start = seconds_since_midnight({2, 59, 59, 50});
+  const double autumn_end = seconds_since_midnight_in_offset({2, 0, 1, 19, 3600}, 7200);
+  EXPECT_EQ(bits_of(autumn_end), bits_of(seconds_since_midnight({3, 0, 1, 19})));
   EXPECT_EQ(driver::elapsed_seconds(autumn_start, autumn_end),
-            driver::elapsed_seconds(seconds_since_midnight(3, 59, 59, 50),
-                                    seconds_since_midnight(4, 0, 1, 19)));
-  const double spring_start = seconds_since_midnight(1, 59, 59, 50);
-  const double spring_end = seconds_since_midnight_in_offset(3, 0, 1, 19, 7200, 3600);
-  EXPECT_EQ(bits_of(spring_end), bits_of(seconds_since_midnight(2, 0, 1, 19)));
+            driver::elapsed_seconds(seconds_since_midnight({3, 59, 59, 50}),
+                                    seconds_since_midnight({4, 0, 1, 19})));
+  const double spring_start = seconds_since_midnight({1, 59, 59, 50});
+  const double spring_end = seconds_since_midnight_in_offset({3, 0, 1, 19, 7200}, 3600);
+  EXPECT_EQ(bits_of(spring_end), bits_of(seconds_since_midnight({2, 0, 1, 19})));
   EXPECT_LT(driver::elapsed_seconds(spring_start, spring_end), 1.7);
   // A change at midnight: 23:59:59.50 to 01:00:00.19 one hour ahead.
-  EXPECT_LT(driver::elapsed_seconds(seconds_since_midnight(23, 59, 59, 50),
-                                    seconds_since_midnight_in_offset(1, 0, 0, 19, 7200, 3600)),
+  EXPECT_LT(driver::elapsed_seconds(seconds_since_midnight({23, 59, 59, 50}),
+                                    seconds_since_midnight_in_offset({1, 0, 0, 19, 7200}, 3600)),
             0.7);
   // With no change the reading is exactly the plain one, in every offset.
   for (const std::int32_t offset : {-43200, -12600, 0, 3600, 20700, 50400}) {
-    EXPECT_EQ(bits_of(seconds_since_midnight_in_offset(12, 34, 57, 5, offset, offset)),
+    EXPECT_EQ(bits_of(seconds_since_midnight_in_offset({12, 34, 57, 5, offset}, offset)),
               0x40E61E219999999Au);
   }
 }
@@ -164,28 +165,68 @@ TEST_F(DrawNumbers, SingleSelection) {
   }
 }
 
-TEST(RangeFailure, WritesTheRecordThenStops) {
-  // No state the generator can reach fails the check (its numbers lie in
-  // 4.66e-10 .. 0.99999982), so the record and the stop are shown directly,
-  // as they end a run through pipes: the stop ends the record's line, and the
-  // exit ends the stop's.
-  const struct {
-    std::int32_t n;
-    float y;
-    const char* record;
-  } cases[] = {
-      {7, 1.0f, "N, Y =          7        1.000000"},
-      {123456, 0.0f, "N, Y =     123456    0.000000E+00"},
-  };
-  for (const auto& c : cases) {
+// Selection 4's range check through its own loop, with a draw that gives a
+// number outside (0, 1) at one call: the loop stops there with the index N
+// of that number, and the extremes include it.
+struct InjectedFailure {
+  std::uint32_t count;
+  std::int32_t failing_call;
+  float y;
+  const char* record;  // the record the run then writes
+};
+
+const InjectedFailure injected_failures[] = {
+    {10, 1, 1.0f, "N, Y =          1        1.000000"},   // the first number
+    {10, 5, 0.0f, "N, Y =          5    0.000000E+00"},   // a middle one
+    {10, 10, 1.5f, "N, Y =         10        1.500000"},  // the last
+    {10, 7, -0.0f, "N, Y =          7    0.000000E+00"},  // zero of either sign
+};
+
+TEST(RangeFailure, StopsTheLoopAtItsIndexThenWritesTheRecordAndStops) {
+  for (const InjectedFailure& c : injected_failures) {
+    // Every other call gives 0.25; the state counts the calls.
+    std::int32_t state = 0;
+    float largest = 0.5f;
+    float smallest = 0.5f;
+    const driver::RangeFailure failure =
+        driver::draw_checked_loop(c.count, state, largest, smallest, [&](std::int32_t& calls) {
+          ++calls;
+          return calls == c.failing_call ? c.y : 0.25f;
+        });
+    ASSERT_TRUE(failure.failed) << c.record;
+    EXPECT_EQ(failure.n, c.failing_call) << c.record;
+    EXPECT_EQ(bits_of(failure.y), bits_of(c.y)) << c.record;
+    EXPECT_EQ(state, c.failing_call) << "the loop went on after the failure: " << c.record;
+    EXPECT_EQ(largest, c.y > 0.5f ? c.y : 0.5f) << c.record;
+    const float smallest_before = c.failing_call > 1 ? 0.25f : 0.5f;
+    EXPECT_EQ(bits_of(smallest), bits_of(c.y < smallest_before ? c.y : smallest_before))
+        << c.record;
+
+    // The run writes the record and stops, as through pipes: the stop ends
+    // the record's line, and the exit ends the stop's.
     const auto result = testing_support::run_in_child([&] {
       console::open_console();
-      driver::write_range_failure(c.n, c.y);
+      driver::write_range_failure(failure.n, failure.y);
       support::stop_program();
     });
     EXPECT_EQ(result.out, std::string(c.record) + "\r\nStop - Program terminated.\r\n\r\n");
     EXPECT_EQ(result.status, 0);
   }
+}
+
+TEST(RangeFailure, NoneWhenEveryNumberIsInside) {
+  std::int32_t state = 0;
+  float largest = 0.5f;
+  float smallest = 0.5f;
+  const driver::RangeFailure failure =
+      driver::draw_checked_loop(10, state, largest, smallest, [](std::int32_t& calls) {
+        ++calls;
+        return 0.0625f * static_cast<float>(calls);  // 0.0625 .. 0.625
+      });
+  EXPECT_FALSE(failure.failed);
+  EXPECT_EQ(state, 10);
+  EXPECT_EQ(largest, 0.625f);
+  EXPECT_EQ(smallest, 0.0625f);
 }
 
 }  // namespace

@@ -399,21 +399,22 @@ TEST(Ranpr, EveryState) {
         for (std::uint64_t i = first; i < last; ++i) {
           const std::uint64_t seed = i + 1;
           const auto state = static_cast<std::int64_t>(seed);
-          const generators::RealStep step = generators::ranpr_step(static_cast<double>(seed));
+          generators::RanprState step(static_cast<double>(seed));
+          const double value = generators::RANPR(step);
           const std::uint64_t successor = exact_successor(seed);
-          f.wrong_state.note(step.state != static_cast<double>(successor), state);
-          f.differs_from_schrage.note(step.state != static_cast<double>(generators::minstd_step(
-                                                        static_cast<std::int32_t>(seed))),
+          f.wrong_state.note(step.seed() != static_cast<double>(successor), state);
+          f.differs_from_schrage.note(step.seed() != static_cast<double>(generators::minstd_step(
+                                                         static_cast<std::int32_t>(seed))),
                                       state);
           const std::uint64_t product = seed * 16807;
           const std::uint64_t quotient = product / minstd_modulus;
           f.wrong_quotient.note(truncated_quotient(product, 53) != quotient ||
                                     truncated_quotient(product, 64) != quotient,
                                 state);
-          f.wrong_value.note(
-              bits_of(step.value) != nearest_double_bits(successor * 2147483649u, -62), state);
-          f.outside_unit.note(!strictly_inside_unit(step.value), state);
-          f.extremes.note(bits_of(step.value), static_cast<std::int64_t>(successor));
+          f.wrong_value.note(bits_of(value) != nearest_double_bits(successor * 2147483649u, -62),
+                             state);
+          f.outside_unit.note(!strictly_inside_unit(value), state);
+          f.extremes.note(bits_of(value), static_cast<std::int64_t>(successor));
         }
         return f;
       });
@@ -455,7 +456,7 @@ TEST(ClockReading, EveryHundredthOfADayIsTheNearestDouble) {
     for (std::uint64_t n = first; n < last; ++n) {
       const auto whole = static_cast<std::int32_t>(n / 100);
       const double reading = driver::seconds_since_midnight(
-          whole / 3600, whole / 60 % 60, whole % 60, static_cast<std::int32_t>(n % 100));
+          {whole / 3600, whole / 60 % 60, whole % 60, static_cast<std::int32_t>(n % 100)});
       wrong.note(bits_of(reading) != nearest_double_bits_of_hundredths(n),
                  static_cast<std::int64_t>(n));
     }

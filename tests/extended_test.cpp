@@ -12,6 +12,7 @@
 #include <random>
 
 #include "tests/child_process.hpp"
+#include "tests/truncation_reference.hpp"
 
 namespace {
 
@@ -81,6 +82,12 @@ TEST(ExtendedRounding, CarryOutOfTheSignificand) {
   // Stored to double, 0x1.fffffffffffffffep0 rounds up to 2.0.
   EXPECT_EQ(bits_of(Extended::from_fields(false, Extended::exponent_bias, ~0ull).to_double()),
             0x4000000000000000u);
+  // (2^64 - 1) x 2^-16446 lies halfway between the largest extended denormal
+  // (odd) and the smallest normal: up into 2^-16382, with its integer bit.
+  const Extended smallest_normal =
+      Extended::from_fields(false, Extended::exponent_bias - 1, ~0ull) * power_of_two(-16382);
+  EXPECT_EQ(smallest_normal.biased_exponent(), 1);
+  EXPECT_EQ(smallest_normal.significand(), Extended::integer_bit);
 }
 
 TEST(ExtendedRounding, DivisionRoundsOnce) {
@@ -123,11 +130,30 @@ TEST(ExtendedComparison, IsExact) {
   EXPECT_LT(power_of_two(-16382) * power_of_two(-63), power_of_two(-16382));  // denormal < normal
 }
 
-TEST(ExtendedConversion, TruncatesTowardZero) {
-  EXPECT_EQ(Extended::from_double(-0.5).truncate_to_int64(), 0);
-  EXPECT_EQ(Extended::from_double(-2.75).truncate_to_int64(), -2);
-  EXPECT_EQ(Extended::from_double(9.223372036854775e18).truncate_to_int64(), 9223372036854774784);
-  EXPECT_EQ(Extended::from_int64(INT64_MIN).truncate_to_int64(), INT64_MIN);
+TEST(TruncationReference, TruncatesTowardZero) {
+  using testing_reference::truncate_to_int64;
+  EXPECT_EQ(truncate_to_int64(Extended::from_double(-0.5)), 0);
+  EXPECT_EQ(truncate_to_int64(Extended::from_double(-2.75)), -2);
+  EXPECT_EQ(truncate_to_int64(Extended::from_double(9.223372036854775e18)), 9223372036854774784);
+  EXPECT_EQ(truncate_to_int64(Extended::from_int64(INT64_MIN)), INT64_MIN);
+}
+
+TEST(TruncationReference, KeepsTheLow32BitsOfTheIntegerPart) {
+  const struct {
+    double x;
+    std::int32_t expected;
+  } cases[] = {
+      {-0.5, 0},
+      {2147483647.9, 2147483647},
+      {-2147483648.7, INT32_MIN},
+      {2147483648.0, INT32_MIN},  // beyond 32 bits: modulo 2^32
+      {-2147483649.0, 2147483647},
+      {4294967296.5, 0},
+      {16806.999999, 16806},  // the largest quotient of the real generator
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing_reference::truncate_to_int32(Extended::from_double(c.x)), c.expected) << c.x;
+  }
 }
 
 // Each reported condition ends the program with its math report and status.
@@ -148,7 +174,7 @@ const MathErrorCase math_error_cases[] = {
      [] { return Extended::from_double(NAN) < Extended{} ? Extended{} : Extended{}; },
      "M6101: MATH\r\n- floating-point error: invalid", 129},
     {"TruncateBeyond64Bits",
-     [] { return Extended::from_int64(power_of_two(64).truncate_to_int64()); },
+     [] { return Extended::from_int64(testing_reference::truncate_to_int64(power_of_two(64))); },
      "M6101: MATH\r\n- floating-point error: invalid", 129},
     {"OneByZero", [] { return Extended::from_int32(1) / Extended{}; },
      "M6103: MATH\r\n- floating-point error: divide by 0", 131},

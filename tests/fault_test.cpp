@@ -10,20 +10,22 @@
 #include <string>
 
 #include "tests/child_process.hpp"
+#include "tests/golden_files.hpp"
 
 namespace {
 
 using testing_support::ChildResult;
 using testing_support::Redirection;
 
-const std::string menu =
-    " ENTER INTEGER TO SELECT GENERATOR\r\n"
-    "   0      - TO STOP\r\n"
-    "   1 ZEMK - DOUBLE PRECISION VERSION\r\n"
-    "   2 PARK - DBLE PRECISION, INTEGER ARITHMETIC\r\n"
-    "   3 PARK - DBLE PRECISION, DBLE PRECISION ARITHMETIC\r\n"
-    "   4 PARK - SNGLE PRECISION, INTEGER ARITHMETIC";
-const std::string prompt = "ENTER NUMBER OF RANDOM NUMBERS";
+// The menu without the line end of its last record, and the count prompt.
+const std::string menu = [] {
+  const std::string lines = testing_support::golden_menu();
+  return lines.substr(0, lines.size() - 2);
+}();
+const std::string prompt = [] {
+  const std::string line = testing_support::golden_count_prompt();
+  return line.substr(0, line.size() - 2);
+}();
 
 const std::string no_space_report =
     "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";

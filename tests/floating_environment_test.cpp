@@ -50,7 +50,7 @@ TEST(HostTraps, EndInTheMathReport) {
     const auto outcome = testing_support::run_in_child([&] {
       support::establish_floating_environment();
       c.operation();
-      support::quick_exit_program(0);
+      support::exit_program(0);
     });
     EXPECT_EQ(outcome.err, std::string("\r\nrun-time error ") + c.report) << c.name;
     EXPECT_EQ(outcome.status, c.status) << c.name;

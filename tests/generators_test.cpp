@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
 #include "generators/congruential.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
-#include "generators/state_blocks.hpp"
-#include "support/arithmetic.hpp"
 #include "support/extended.hpp"
+#include "tests/truncation_reference.hpp"
 
 namespace {
 
@@ -37,23 +37,95 @@ double ranpi_reference(std::int32_t seed) {
 float ranps_reference(std::int32_t seed) {
   return (Extended::from_int32(seed) * Extended::from_float(generators::ranps_scale)).to_float();
 }
-generators::RealStep ranpr_reference(double seed) {
+// One RANPR step from `seed`: the new state and the number drawn.
+struct RealStep {
+  double state;
+  double value;
+};
+RealStep ranpr_reference(double seed) {
   const Extended product = Extended::from_double(seed) * Extended::from_double(16807.0);
   const double stored_product = product.to_double();
-  const std::int32_t quotient = support::truncate_to_int32(
+  const std::int32_t quotient = testing_reference::truncate_to_int32(
       Extended::from_double(stored_product) * Extended::from_double(generators::ranpr_reciprocal));
   const Extended state =
       product - Extended::from_int32(quotient) * Extended::from_double(2147483647.0);
   return {state.to_double(),
           (state * Extended::from_double(generators::ranpr_reciprocal)).to_double()};
 }
+RealStep ranpr_step(double seed) {
+  generators::RanprState state(seed);
+  const double value = generators::RANPR(state);
+  return {state.seed(), value};
+}
 
-TEST(Constants, HaveTheirBitPatterns) {
-  EXPECT_EQ(bits_of(generators::congruential_scale), 0x3DF0000000200000u);
-  EXPECT_EQ(bits_of(generators::ranpi_scale), 0x3E00000000100000u);
-  EXPECT_EQ(bits_of(generators::ranps_scale), 0x2FFFFFFDu);
-  EXPECT_EQ(bits_of(generators::ranpr_reciprocal), 0x3E00000000200000u);
-  EXPECT_EQ(bits_of(generators::ranpr_modulus), 0x41DFFFFFFFC00000u);
+// The double nearest to 1 / divisor, for 2^31 < divisor < 2^32 (never a
+// tie: the divisor is not a power of two): the significand is
+// 2^(52 + 32) / divisor rounded to a whole number, the value that
+// significand x 2^-84.
+double nearest_reciprocal(std::uint64_t divisor) {
+  // Long division of 2^84, one bit at a time; the remainder stays below the
+  // divisor, so nothing leaves 64 bits.
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 1;
+  for (int bit = 0; bit < 84; ++bit) {
+    remainder <<= 1;
+    quotient <<= 1;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1;
+    }
+  }
+  const std::uint64_t significand = quotient + (2 * remainder > divisor ? 1 : 0);
+  return std::ldexp(static_cast<double>(significand), -84);
+}
+
+// a^e mod m, for m below 2^32.
+std::uint64_t power_modulo(std::uint64_t a, std::uint64_t e, std::uint64_t m) {
+  std::uint64_t result = 1;
+  for (a %= m; e != 0; e >>= 1, a = a * a % m) {
+    if ((e & 1) != 0) result = result * a % m;
+  }
+  return result;
+}
+
+// The constants from their definitions, not from their bits.
+TEST(Constants, FollowFromTheirDefinitions) {
+  // RANMC: a multiplier congruent to 5 mod 8 gives the period 2^30 from 1;
+  // the scale is the double nearest to 1/4294967294, not 2^-32.
+  EXPECT_EQ(generators::congruential_multiplier % 8, 5);
+  EXPECT_EQ(generators::congruential_scale, nearest_reciprocal(4294967294u));
+  EXPECT_NE(generators::congruential_scale, std::ldexp(1.0, -32));
+
+  // The minimal standard generator: m = 2^31 - 1 and 16807 = 7^5, a
+  // primitive root: 16807^((m - 1) / p) is not 1 for any prime p of
+  // m - 1 = 2 x 3^2 x 7 x 11 x 31 x 151 x 331. Then Schrage's q and r.
+  const std::int64_t m = generators::minstd_modulus;
+  const std::int64_t a = generators::minstd_multiplier;
+  EXPECT_EQ(m, (std::int64_t{1} << 31) - 1);
+  EXPECT_EQ(a, 7 * 7 * 7 * 7 * 7);
+  EXPECT_EQ(2 * 9 * 7 * 11 * 31 * 151 * 331, m - 1);
+  for (const std::uint64_t p : {2, 3, 7, 11, 31, 151, 331}) {
+    EXPECT_NE(power_modulo(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(m - 1) / p,
+                           static_cast<std::uint64_t>(m)),
+              1u)
+        << p;
+  }
+  EXPECT_EQ(generators::schrage_quotient, m / a);
+  EXPECT_EQ(generators::schrage_remainder, m % a);
+  EXPECT_LT(generators::schrage_remainder, generators::schrage_quotient);  // Schrage's condition
+  EXPECT_EQ(generators::ranpr_multiplier, static_cast<double>(a));
+  EXPECT_EQ(generators::ranpr_modulus, static_cast<double>(m));
+
+  // RANPR's reciprocal is the double nearest to 1/m; RANPI's scale is
+  // 2^-31 (1 + 2^-32), just below it; RANPS's is 16777213 / 2^55, three
+  // units of the last place below 2^-31 in single precision.
+  EXPECT_EQ(generators::ranpr_reciprocal, nearest_reciprocal(2147483647u));
+  EXPECT_EQ(generators::ranpi_scale, std::ldexp(4294967297.0, -63));
+  EXPECT_LT(generators::ranpi_scale, generators::ranpr_reciprocal);
+  EXPECT_EQ(static_cast<double>(generators::ranps_scale), std::ldexp(16777213.0, -55));
+  float two_to_minus_31 = std::ldexp(1.0f, -31);
+  for (int unit = 0; unit < 3; ++unit) two_to_minus_31 = std::nextafter(two_to_minus_31, 0.0f);
+  EXPECT_EQ(generators::ranps_scale, two_to_minus_31);
 }
 
 TEST(Ranmc, FirstFiveCallsFromOne) {
@@ -100,24 +172,23 @@ TEST(RanpiRanps, FirstFiveCallsFromOne) {
       {984943658, 0x3FDD5A86151D5A86u, 0x3EEAD42Eu},
       {1144108930, 0x3FE10C6DE0910C6Eu, 0x3F08636Du},
   };
-  generators::ISEED = 1;
+  std::int32_t seed = 1;
   for (const auto& e : expected) {
-    const std::int32_t before = generators::ISEED;
-    EXPECT_EQ(bits_of(generators::RANPI()), e.z);
-    EXPECT_EQ(generators::ISEED, e.seed);
-    generators::ISEED = before;  // the two routines advance the same sequence
-    EXPECT_EQ(bits_of(generators::RANPS()), e.y);
-    EXPECT_EQ(generators::ISEED, e.seed);
+    std::int32_t single_seed = seed;  // the two routines advance the same sequence
+    EXPECT_EQ(bits_of(generators::RANPI(seed)), e.z);
+    EXPECT_EQ(seed, e.seed);
+    EXPECT_EQ(bits_of(generators::RANPS(single_seed)), e.y);
+    EXPECT_EQ(single_seed, e.seed);
   }
 }
 
 TEST(RanpiRanps, TenThousandCallsGiveThePublishedState) {
-  generators::ISEED = 1;
+  std::int32_t seed = 1;
   double z = 0;
-  for (int i = 0; i < 10000; ++i) z = generators::RANPI();
-  EXPECT_EQ(generators::ISEED, 1043618065);
+  for (int i = 0; i < 10000; ++i) z = generators::RANPI(seed);
+  EXPECT_EQ(seed, 1043618065);
   EXPECT_EQ(bits_of(z), 0x3FDF1A2C889F1A2Du);
-  EXPECT_EQ(bits_of(generators::ranps_value(generators::ISEED)), 0x3EF8D161u);
+  EXPECT_EQ(bits_of(generators::ranps_value(seed)), 0x3EF8D161u);
 }
 
 TEST(RanpiRanps, EdgeStates) {
@@ -153,22 +224,22 @@ TEST(Ranpr, FirstFiveCallsFromOne) {
       {1622650073.0, 0x3FE82DEB36705BD6u}, {984943658.0, 0x3FDD5A86153AB50Cu},
       {1144108930.0, 0x3FE10C6DE0A218DCu},
   };
-  generators::DSEED = 1.0;
+  generators::RanprState state(1.0);
   for (const auto& e : expected) {
-    EXPECT_EQ(bits_of(generators::RANPR()), e.z);
-    EXPECT_EQ(generators::DSEED, e.seed);
+    EXPECT_EQ(bits_of(generators::RANPR(state)), e.z);
+    EXPECT_EQ(state.seed(), e.seed);
   }
 }
 
 TEST(Ranpr, TenThousandCallsAndEdgeStates) {
-  generators::DSEED = 1.0;
+  generators::RanprState state(1.0);
   double z = 0;
-  for (int i = 0; i < 10000; ++i) z = generators::RANPR();
-  EXPECT_EQ(generators::DSEED, 1043618065.0);
+  for (int i = 0; i < 10000; ++i) z = generators::RANPR(state);
+  EXPECT_EQ(state.seed(), 1043618065.0);
   EXPECT_EQ(bits_of(z), 0x3FDF1A2C88BE3459u);  // not RANPI's ...889F1A2D
 
-  EXPECT_EQ(generators::ranpr_step(2147483646.0).state, 2147466840.0);  // P 36092757638322, K 16806
-  const generators::RealStep largest = generators::ranpr_step(739806647.0);
+  EXPECT_EQ(ranpr_step(2147483646.0).state, 2147466840.0);  // P 36092757638322, K 16806
+  const RealStep largest = ranpr_step(739806647.0);
   EXPECT_EQ(largest.state, 2147483646.0);
   EXPECT_EQ(bits_of(largest.value), 0x3FEFFFFFFFC00000u);
 }
@@ -184,8 +255,8 @@ TEST(PlainFormulas, MatchTheExtendedDefinition) {
     const std::int32_t state = 1 + static_cast<std::int32_t>(random() % 2147483646u);
     ASSERT_EQ(bits_of(generators::ranpi_value(state)), bits_of(ranpi_reference(state))) << state;
     ASSERT_EQ(bits_of(generators::ranps_value(state)), bits_of(ranps_reference(state))) << state;
-    const generators::RealStep plain = generators::ranpr_step(state);
-    const generators::RealStep reference = ranpr_reference(state);
+    const RealStep plain = ranpr_step(state);
+    const RealStep reference = ranpr_reference(state);
     ASSERT_EQ(plain.state, reference.state) << state;
     ASSERT_EQ(bits_of(plain.value), bits_of(reference.value)) << state;
     ASSERT_EQ(plain.state, generators::minstd_step(state)) << state;

@@ -15,7 +15,6 @@
 
 #include "console/console_state.hpp"
 #include "console/reader.hpp"
-#include "console/statement_descriptor.hpp"
 #include "support/platform.hpp"
 #include "support/termination.hpp"
 #include "tests/child_process.hpp"
@@ -53,10 +52,9 @@ TEST(TerminalQueries, AskedOnceAtStartUp) {
         terminal_queries = 0;  // the test runner's own questions do not count
         console::open_console();
         const int at_start_up = terminal_queries;
-        static std::int32_t variable = 0;
-        static constexpr console::IntegerRead read{&variable};
-        console::read_statement(read.descriptor());
-        console::read_statement(read.descriptor());
+        std::int32_t variable = 0;
+        console::read_integer(variable);
+        console::read_integer(variable);
         const std::string shown = std::to_string(variable) + " " + std::to_string(at_start_up) +
                                   " " + std::to_string(terminal_queries - at_start_up);
         support::platform::write_all(support::platform::standard_output, shown.data(),

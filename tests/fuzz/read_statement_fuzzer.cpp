@@ -26,7 +26,6 @@
 #include "console/console_state.hpp"
 #include "console/reader.hpp"
 #include "console/record_writer.hpp"
-#include "console/statement_descriptor.hpp"
 #include "support/error_numbers.hpp"
 #include "tests/fuzz/fake_platform.hpp"
 
@@ -75,7 +74,7 @@ struct Outcome {
 constexpr std::int32_t untouched = 0x5EED5EED;
 
 void write_prompt() {
-  console::write_text_record("PROMPT");
+  console::Record{}.text("PROMPT").end();
 }
 
 // The report of `number` exactly as the program frames it:
@@ -92,13 +91,11 @@ Outcome run_once(const fuzzing::FakeSystem& system) {
   console::open_console();
   write_prompt();
   std::int32_t target = untouched;
-  const console::IntegerRead read{&target};
   Outcome outcome;
   try {
-    console::read_statement(read.descriptor());
+    console::read_integer(target);
   } catch (const fuzzing::ProcessEnded& ended) {
-    // A report: status 1, its exact frame, a number a read may raise, and
-    // the number recorded on the record.
+    // A report: status 1, its exact frame and a number a read may raise.
     require(ended.status == 1, "a read ended with a status other than 1");
     const std::string_view report = fuzzing::standard_error();
     constexpr std::string_view opening = "\r\nrun-time error F";
@@ -111,8 +108,6 @@ Outcome run_once(const fuzzing::FakeSystem& system) {
     outcome.error = static_cast<unsigned>(std::stoul(digits));
     require(is_read_error(outcome.error), "a report number a read may not raise");
     require(report == read_report(outcome.error), "a report not in its frame");
-    require(console::input_console().error_number == outcome.error,
-            "the record does not hold the error it reported");
     // A value is stored only once it has converted; what follows it on its
     // line may still meet the end of the input or a failed read.
     const bool input_failed = outcome.error == static_cast<unsigned>(RunTimeError::end_of_file) ||
@@ -124,8 +119,12 @@ Outcome run_once(const fuzzing::FakeSystem& system) {
   }
   // The statement returned: a value or a null value, and its line is done.
   require(fuzzing::standard_error().empty(), "a read wrote to standard error and went on");
-  require(!console::input_console().pending_line_end, "a read left its line owed");
-  if (system.input_is_terminal && console::input_console().end != -1) {
+  // In the shared arrangement the typed line ends the prompt's line; in the
+  // separate one the prompt's line stays owed to the next record.
+  const bool shared = system.input_is_terminal && system.output_is_terminal;
+  require(console::output_line_owed() != shared,
+          "a read left the prompt's line in the wrong state");
+  if (system.input_is_terminal && console::input_line().end != -1) {
     // A parenthesised value goes on over lines, and the end of its first
     // line already counts as the end of the statement's line: "(2" then
     // "*/ 7" is a null value that leaves " 7" to the next read. Only such a
