@@ -156,17 +156,12 @@ TEST(NonBlockingHandles, AReadWithNothingYetWaits) {
 }
 
 // The output with the measured seconds blanked out: the rest is the same in
-// every run. "SECONDS =   1.000000000000000E-002" -> "SECONDS =   #.###...".
+// every run, and the field has the same width whatever its value.
+// "SECONDS =   1.000000000000000E-002" -> "SECONDS =" and 25 times "#".
 std::string without_seconds(std::string text) {
   const std::string label = "SECONDS =";
   for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at)) {
-    // The exponent's sign too: a run that takes a hundredth or more shows
-    // E-002 where one of no measurable time shows E+000.
-    for (at += label.size(); at < text.size() && text[at] != '\r'; ++at) {
-      if ((text[at] >= '0' && text[at] <= '9') || text[at] == '+' || text[at] == '-') {
-        text[at] = '#';
-      }
-    }
+    for (at += label.size(); at < text.size() && text[at] != '\r'; ++at) text[at] = '#';
   }
   return text;
 }
