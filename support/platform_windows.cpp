@@ -4,8 +4,8 @@
 // Standard input on the console is the console's own line input: ReadFile
 // waits for a whole typed line, which the console echoes and lets the user
 // edit, and delivers it with CR LF; Ctrl-Z then Enter is the end-of-file key.
-// Ctrl-C and Ctrl-Break are left to the system's own break action, which
-// ends the process at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the
+// Ctrl-C and Ctrl-Break end the process as the system's own break action does,
+// at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the
 // POSIX build: no report, no exit routines.
 #include <float.h>
 #include <windows.h>
@@ -183,6 +183,17 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
 // inexact.
 constexpr unsigned int masked_exceptions = _EM_DENORMAL | _EM_UNDERFLOW | _EM_INEXACT;
 
+// Ctrl-C and Ctrl-Break end the process as the system's own break action
+// does, with STATUS_CONTROL_C_EXIT, once the fault handler is gone: no report,
+// no exit routines. Written out rather than left to the system so that every
+// console host (Wine's included) ends the program the same way.
+BOOL WINAPI on_break(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (installed_handler != nullptr) ::RemoveVectoredExceptionHandler(installed_handler);
+  installed_handler = nullptr;
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 }  // namespace
 
 void enable_float_traps() {
@@ -211,9 +222,11 @@ void install_fault_handler(FaultHandler handler) {
   // First in line, ahead of the run-time library's own filter.
   if (installed_handler == nullptr)
     installed_handler = ::AddVectoredExceptionHandler(1, on_exception);
+  ::SetConsoleCtrlHandler(on_break, TRUE);
 }
 
 void remove_fault_handler() {
+  ::SetConsoleCtrlHandler(on_break, FALSE);
   if (installed_handler != nullptr) ::RemoveVectoredExceptionHandler(installed_handler);
   installed_handler = nullptr;
   fault_handler = nullptr;

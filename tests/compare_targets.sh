@@ -5,11 +5,13 @@
 # the reference build.
 #
 #   tests/compare_targets.sh REFERENCE_BUILD_DIR BUILD_DIR...
-#   e.g. tests/compare_targets.sh build/release build/aarch64 build/i386
+#   e.g. tests/compare_targets.sh build/release build/aarch64 build/i386 build/windows
 #
 # For each dialogue: standard output with the SECONDS field masked (it depends
 # on the clock), standard error and the exit status. A build whose
-# CMakeCache.txt names an RNGCMP_TEST_EMULATOR (a cross build) runs under it.
+# CMakeCache.txt names an RNGCMP_TEST_EMULATOR (a cross build) runs under it;
+# a Windows build (driver/rngcmp.exe) runs under Wine, whose prefix its tests
+# have created.
 # Prints one PASS or FAIL line per build, the differences of each failure and
 # a closing "N passed, N failed" line; exits 1 when any build differs.
 set -euo pipefail
@@ -106,13 +108,24 @@ emulator_of() {
   echo "${line//;/ }"
 }
 
+# The program of a build: driver/rngcmp, or driver/rngcmp.exe for Windows.
+program_of() {
+  if [ -e "$1/driver/rngcmp.exe" ]; then echo "$1/driver/rngcmp.exe"; else echo "$1/driver/rngcmp"; fi
+}
+
 # Writes everything the build's programs show for the dialogues and the
 # probe lines to standard output.
 transcript() {
-  local dir=$1 emulator program probe i status
+  local dir=$1 emulator program probe i status line_ends=cat
   emulator=$(emulator_of "$dir")
-  program="$dir/driver/rngcmp"
+  program=$(program_of "$dir")
   probe="$dir/tests/number_layout_probe"
+  if [ -e "$probe.exe" ]; then
+    probe="$probe.exe"
+    # The probe writes its lines through the C library's text-mode standard
+    # output, which ends them in CR LF on Windows; the layouts are compared.
+    line_ends="sed -e s/\r\$//"
+  fi
   for i in "${!dialogues[@]}"; do
     printf '=== dialogue %d: %q\n' "$i" "${dialogues[$i]}"
     status=0
@@ -127,14 +140,15 @@ transcript() {
     echo "=== number_layout_probe"
     status=0
     # shellcheck disable=SC2086
-    $emulator "$probe" <"$work/probe.in" 2>&1 || status=$?
+    $emulator "$probe" <"$work/probe.in" >"$work/probe.out" 2>&1 || status=$?
+    $line_ends "$work/probe.out"
     printf -- '--- exit status %d\n' "$status"
   fi
 }
 
 reference=$1
 shift
-if [ ! -x "$reference/driver/rngcmp" ]; then
+if [ ! -x "$(program_of "$reference")" ]; then
   echo "compare_targets: no program in $reference" >&2
   exit 2
 fi
@@ -146,7 +160,7 @@ fi
 passed=0
 failed=0
 for dir in "$@"; do
-  if [ ! -x "$dir/driver/rngcmp" ]; then
+  if [ ! -x "$(program_of "$dir")" ]; then
     echo "FAIL $dir: no program"
     failed=$((failed + 1))
     continue

@@ -35,7 +35,19 @@ if(RNGCMP_HOST_TEST_DIR)
       FIXTURES_REQUIRED wine_prefix
       ENVIRONMENT "RNGCMP_PROGRAM=$<TARGET_FILE:rngcmp>;RNGCMP_EMULATOR=${rngcmp_wine_words}")
   endfunction()
-  rngcmp_host_test(program_test "" "*")
-  rngcmp_host_test(fault_test "" "*")
+  # A pseudo-terminal is not a console: the terminal tests of the Linux
+  # program are replaced by wine_console below. Without SIGPIPE, a pipe
+  # whose reader has gone fails the write on Windows as it does on Linux
+  # with SIGPIPE ignored (the case PipeReaderGoneSigpipeIgnored).
+  rngcmp_host_test(program_test "" "-Terminal.*")
+  rngcmp_host_test(fault_test "" "-Table/Faults.EndInTheirReportAndStatus/PipeReaderGone")
   rngcmp_host_test(largest_count_test exhaustive "*")
 endif()
+
+# The program on Wine's console, on a pseudo-terminal: the console's line
+# input with its echo, editing, CR LF and Ctrl-Z Enter, and the break key.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME wine_console
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py
+          ${RNGCMP_TEST_EMULATOR} $<TARGET_FILE:rngcmp>)
+set_tests_properties(wine_console PROPERTIES FIXTURES_REQUIRED wine_prefix)
