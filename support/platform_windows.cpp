@@ -30,6 +30,12 @@ HANDLE system_handle(int handle) {
 // WriteFile and ReadFile count in DWORDs; larger requests go in pieces.
 constexpr std::size_t largest_transfer = 1u << 30;
 
+// A non-blocking pipe signals nothing when it becomes ready, so the wait for
+// it is a short sleep before the next try.
+void wait_a_moment() {
+  ::Sleep(1);
+}
+
 }  // namespace
 
 WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
@@ -52,10 +58,10 @@ WriteOutcome write_all(int handle, const void* bytes, std::size_t count) {
           return WriteOutcome::failed;
       }
     }
-    // A write cut short: the rest follows in the next call. A write that
-    // succeeds without taking a byte (a pipe in non-blocking mode that is
-    // full) would never finish, so it counts as failed.
-    if (written == 0) return WriteOutcome::failed;
+    // A write cut short: the rest follows in the next call. A pipe left in
+    // non-blocking mode (PIPE_NOWAIT) takes nothing while it is full: "not
+    // yet", so the writer waits for its reader to make room.
+    if (written == 0) wait_a_moment();
     next += written;
     count -= written;
   }
@@ -71,13 +77,22 @@ void write_ignoring_errors(int handle, const void* bytes, std::size_t count) {
 long read_some(int handle, void* buffer, std::size_t capacity) {
   const DWORD wanted =
       static_cast<DWORD>(capacity < largest_transfer ? capacity : largest_transfer);
-  DWORD count = 0;
-  if (::ReadFile(system_handle(handle), buffer, wanted, &count, nullptr)) {
-    return static_cast<long>(count);
+  for (;;) {
+    DWORD count = 0;
+    if (::ReadFile(system_handle(handle), buffer, wanted, &count, nullptr)) {
+      return static_cast<long>(count);
+    }
+    switch (::GetLastError()) {
+      case ERROR_BROKEN_PIPE:  // a pipe whose writer has closed it: its end
+      case ERROR_HANDLE_EOF:
+        return 0;
+      case ERROR_NO_DATA:  // a pipe in non-blocking mode with nothing yet
+        wait_a_moment();
+        continue;
+      default:
+        return -1;
+    }
   }
-  // A pipe whose writer has closed it reports end of file as this error.
-  if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
-  return -1;
 }
 
 bool is_character_device(int handle) {
@@ -94,13 +109,33 @@ void move_position_back(int handle, long count) {
   (void)::SetFilePointerEx(file, distance, nullptr, FILE_CURRENT);
 }
 
+namespace {
+
+// 100-nanosecond units since 1601, as FILETIME counts them.
+std::int64_t file_time_units(const SYSTEMTIME& time) {
+  FILETIME file_time{};
+  ::SystemTimeToFileTime(&time, &file_time);
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(file_time.dwHighDateTime) << 32 |
+                                   file_time.dwLowDateTime);
+}
+
+}  // namespace
+
 LocalTimeOfDay local_time_of_day() {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
+  // One reading of the clock in UTC, turned into local time by the rules in
+  // force at that moment, so the time and its offset belong together (what
+  // GetLocalTime gives, and the offset besides).
+  SYSTEMTIME utc{};
+  ::GetSystemTime(&utc);
+  SYSTEMTIME now{};
+  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &now)) now = utc;
+  constexpr std::int64_t units_per_second = 10'000'000;
+  const auto utc_offset =
+      static_cast<std::int32_t>((file_time_units(now) - file_time_units(utc)) / units_per_second);
   return LocalTimeOfDay{now.wHour, now.wMinute,
                         // A leap second (wSecond 60) is shown as the 59th.
                         static_cast<std::uint16_t>(now.wSecond > 59 ? 59 : now.wSecond),
-                        static_cast<std::uint16_t>(now.wMilliseconds / 10)};
+                        static_cast<std::uint16_t>(now.wMilliseconds / 10), utc_offset};
 }
 
 void prepare_time_of_day() {
@@ -187,7 +222,16 @@ constexpr unsigned int masked_exceptions = _EM_DENORMAL | _EM_UNDERFLOW | _EM_IN
 // does, with STATUS_CONTROL_C_EXIT, once the fault handler is gone: no report,
 // no exit routines. Written out rather than left to the system so that every
 // console host (Wine's included) ends the program the same way.
+// Once the command-line comparison watches for the interrupt key, Ctrl-C
+// only sets its flag; Ctrl-Break still ends the process.
+volatile LONG interrupt_watched = 0;
+volatile LONG interrupt_seen = 0;
+
 BOOL WINAPI on_break(DWORD event) {
+  if (event == CTRL_C_EVENT && interrupt_watched != 0) {
+    ::InterlockedExchange(&interrupt_seen, 1);
+    return TRUE;
+  }
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (installed_handler != nullptr) ::RemoveVectoredExceptionHandler(installed_handler);
   installed_handler = nullptr;
@@ -234,6 +278,51 @@ void remove_fault_handler() {
 
 void end_process(int status) {
   ::ExitProcess(static_cast<UINT>(status));
+}
+
+// --- The command-line comparison -------------------------------------------
+
+std::int64_t process_cpu_time_ns() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const auto units = [](const FILETIME& time) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 |
+                                     time.dwLowDateTime);
+  };
+  return (units(kernel) + units(user)) * 100;  // 100-nanosecond units
+}
+
+void watch_for_interrupt() {
+  ::InterlockedExchange(&interrupt_watched, 1);
+  ::SetConsoleCtrlHandler(on_break, TRUE);
+}
+
+bool interrupt_requested() {
+  return interrupt_seen != 0;
+}
+
+// --- Terminals, handles and signals ------------------------------------------
+
+TerminalInput terminal_input(int handle) {
+  DWORD mode = 0;
+  // Only a console has a mode; NUL and other character devices do not.
+  if (!::GetConsoleMode(system_handle(handle), &mode)) return TerminalInput::none;
+  return (mode & ENABLE_LINE_INPUT) != 0 ? TerminalInput::lines : TerminalInput::keys;
+}
+
+void discard_typed_input() {
+  const HANDLE input = system_handle(standard_input);
+  DWORD mode = 0;
+  if (::GetConsoleMode(input, &mode)) (void)::FlushConsoleInputBuffer(input);
+}
+
+void ignore_broken_pipe() {
+  // Windows has no signal for it: a write to a pipe whose reader has gone
+  // always fails (ERROR_NO_DATA) and never ends the process.
+}
+
+void fail_writes_beyond_size_limit() {
+  // Windows sets no file-size limit on a process: nothing to arrange.
 }
 
 }  // namespace support::platform

@@ -4,19 +4,31 @@
 # keeps one wine server running for it until the last test is done, so no
 # test pays for starting Wine itself.
 set(rngcmp_wine_environment WINEPREFIX=${RNGCMP_WINE_PREFIX} WINEDEBUG=-all)
+list(JOIN RNGCMP_TEST_EMULATOR " " rngcmp_wine_words)
+# The server runs on in the background, so none of its output may hold on to
+# the test's own.
 add_test(NAME wine_prefix_start
-  COMMAND sh -c "mkdir -p \"$WINEPREFIX\" && ${RNGCMP_WINE_SERVER} -p && ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot -i >/dev/null 2>&1")
+  COMMAND sh -c "mkdir -p \"$WINEPREFIX\" && ${RNGCMP_WINE_SERVER} -p </dev/null >/dev/null 2>&1 && ${rngcmp_wine_words} wineboot -i >/dev/null 2>&1")
 add_test(NAME wine_prefix_stop COMMAND ${RNGCMP_WINE_SERVER} -k)
 set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix
                                                   ENVIRONMENT "${rngcmp_wine_environment}")
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix
                                                  ENVIRONMENT "${rngcmp_wine_environment}")
 
+# Every test of this directory needs the prefix, those defined below this
+# file included: the property is set once all are defined.
+function(rngcmp_require_wine_prefix)
+  get_property(tests DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY TESTS)
+  list(REMOVE_ITEM tests wine_prefix_start wine_prefix_stop)
+  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+endfunction()
+cmake_language(DEFER CALL rngcmp_require_wine_prefix)
+
 # rngcmp_wine_test(<test program> <labels>): the whole program as one test,
 # one Wine process start rather than one per case.
 function(rngcmp_wine_test name labels)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED wine_prefix)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
 
 # The end-to-end tests are the Linux build's own test programs, run on this
@@ -25,14 +37,12 @@ endfunction()
 set(RNGCMP_HOST_TEST_DIR "" CACHE PATH
     "tests/ of a Linux build whose end-to-end tests drive this build's program")
 if(RNGCMP_HOST_TEST_DIR)
-  list(JOIN RNGCMP_TEST_EMULATOR " " rngcmp_wine_words)
   # rngcmp_host_test(<host test program> <labels> [gtest filter])
   function(rngcmp_host_test name labels filter)
     add_test(NAME ${name}_under_wine
       COMMAND ${RNGCMP_HOST_TEST_DIR}/${name} --gtest_filter=${filter})
     set_tests_properties(${name}_under_wine PROPERTIES
       LABELS "${labels}"
-      FIXTURES_REQUIRED wine_prefix
       ENVIRONMENT "RNGCMP_PROGRAM=$<TARGET_FILE:rngcmp>;RNGCMP_EMULATOR=${rngcmp_wine_words}")
   endfunction()
   # A pseudo-terminal is not a console: the terminal tests of the Linux
@@ -50,4 +60,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME wine_console
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py
           ${RNGCMP_TEST_EMULATOR} $<TARGET_FILE:rngcmp>)
-set_tests_properties(wine_console PROPERTIES FIXTURES_REQUIRED wine_prefix)
+
+# The golden dialogue that the Debian package's check runs, here on rngcmp.exe.
+add_test(NAME package_dialogue
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden_dialogue.sh
+          ${CMAKE_CURRENT_SOURCE_DIR}/golden/package_dialogue ${RNGCMP_TEST_EMULATOR}
+          $<TARGET_FILE:rngcmp>)
