@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "driver/comparison.hpp"
+#include "driver/program_state.hpp"
 #include "driver/progress.hpp"
 
 namespace {

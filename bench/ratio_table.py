@@ -6,6 +6,8 @@
 The first table puts each selection's timed run (driver::draw_numbers, the
 program's own loop) beside its baseline, the fastest bare loop that does the
 same work, with the ratio of the two; the goal is a ratio of at most 1.05.
+A ratio below 0.95 is marked too: the baseline is then slower than the
+program's loop and no longer shows the floor of the algorithm.
 The second shows every bare loop variant and the standard library's
 generators.
 """
@@ -15,6 +17,8 @@ import sys
 import benchmark_results as results
 
 GOAL = 1.05
+# Below this the baseline itself is at fault.
+BASELINE_FLOOR = 0.95
 
 VARIANTS = (
     (results.bare_loop(3), "selection 3, bare loop, plain casts"),
@@ -44,8 +48,9 @@ def main(arguments):
                 row += [cell(runs, timed), "–", "–"]
                 continue
             ratio = runs[timed] / base[1]
-            row += [cell(runs, timed), f"{base[1]:.2f}",
-                    f"{ratio:.3f}" + ("" if ratio <= GOAL else " (over the goal)")]
+            mark = (" (over the goal)" if ratio > GOAL
+                    else " (baseline slower)" if ratio < BASELINE_FLOOR else "")
+            row += [cell(runs, timed), f"{base[1]:.2f}", f"{ratio:.3f}{mark}"]
         lines.append("| " + " | ".join(row) + " |")
 
     lines += ["", "| Loop | " + " | ".join(labels) + " |", "|" + "---|" * (len(labels) + 1)]

@@ -12,16 +12,6 @@
 
 namespace driver {
 
-void reset_generators() {
-  MSEED = 1;
-  generators::DSEED = 1.0;
-  generators::ISEED = 1;
-  ZMAX = 0.5;
-  YMAX = 0.5f;
-  ZMIN = 0.5;
-  YMIN = 0.5f;
-}
-
 RunOutcome current_outcome(std::int32_t selection) {
   RunOutcome outcome;
   if (selection == 4) {

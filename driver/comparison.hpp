@@ -58,9 +58,6 @@ class InternalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The generator states and extremes as the dialogue resets them before a run.
-void reset_generators();
-
 // The extremes and state of `selection` as they stand.
 RunOutcome current_outcome(std::int32_t selection);
 

@@ -34,13 +34,7 @@ void menu_dialogue() {
 
     // Every generator and extreme back to its start, whatever the selection,
     // before the count is asked for.
-    MSEED = 1;
-    generators::DSEED = 1.0;
-    generators::ISEED = 1;
-    ZMAX = 0.5;
-    YMAX = 0.5f;
-    ZMIN = 0.5;
-    YMIN = 0.5f;
+    reset_generators();
 
     // The count; 0 stops.
     console::Record{}.text(count_prompt).end();

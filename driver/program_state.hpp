@@ -14,4 +14,9 @@ extern double ZMIN;
 extern float YMAX;  // largest and smallest single sample of a run
 extern float YMIN;
 
+// Every generator state and extreme back to its start: MSEED, DSEED and
+// ISEED to 1, the four extremes to 0.5. The dialogue does this before it asks
+// for the count; the command-line mode before each run.
+void reset_generators();
+
 }  // namespace driver

@@ -117,6 +117,36 @@ struct Pipe {
   }
 };
 
+// A child's standard input, output and error, each a pipe to the test.
+struct StandardPipes {
+  Pipe in, out, err;
+};
+
+// Forks a child whose standard handles are `pipes`, with the signals a
+// program starts with; returns 0 in the child and the child's pid in the
+// test, where the child's ends are closed.
+pid_t fork_with_pipes(const StandardPipes& pipes) {
+  survive_children_that_stop_reading();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    restore_default_signals_in_child();
+    ::dup2(pipes.in.read_end, 0);
+    ::dup2(pipes.out.write_end, 1);
+    ::dup2(pipes.err.write_end, 2);
+    for (const Pipe& pipe : {pipes.in, pipes.out, pipes.err}) {
+      ::close(pipe.read_end);
+      ::close(pipe.write_end);
+    }
+    return 0;
+  }
+  ::close(pipes.in.read_end);
+  ::close(pipes.out.write_end);
+  ::close(pipes.err.write_end);
+  return pid;
+}
+
 // The blank-separated words of the emulator command of a cross build, e.g.
 // "/usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu"; none for a native build.
 // RNGCMP_EMULATOR in the environment replaces it, as RNGCMP_PROGRAM replaces
@@ -159,25 +189,13 @@ std::string program_path() {
 }
 
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
-  survive_children_that_stop_reading();
-  Pipe in, out, err;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
+  const StandardPipes pipes;
+  const pid_t pid = fork_with_pipes(pipes);
   if (pid == 0) {
-    restore_default_signals_in_child();
-    ::dup2(in.read_end, 0);
-    ::dup2(out.write_end, 1);
-    ::dup2(err.write_end, 2);
-    for (int fd :
-         {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
-      ::close(fd);
     body();
     ::_exit(200);
   }
-  ::close(in.read_end);
-  ::close(out.write_end);
-  ::close(err.write_end);
-  return collect(pid, in.write_end, out.read_end, err.read_end, input);
+  return collect(pid, pipes.in.write_end, pipes.out.read_end, pipes.err.read_end, input);
 }
 
 namespace {
@@ -336,27 +354,15 @@ ChildResult run_program_on_terminal(const std::string& path,
 
 ChildResult run_program_in_steps(const std::string& path, const std::vector<PipeStep>& steps,
                                  const std::function<void()>& prepare) {
-  survive_children_that_stop_reading();
-  Pipe in, out, err;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
+  const StandardPipes pipes;
+  const pid_t pid = fork_with_pipes(pipes);
   if (pid == 0) {
-    restore_default_signals_in_child();
-    ::dup2(in.read_end, 0);
-    ::dup2(out.write_end, 1);
-    ::dup2(err.write_end, 2);
-    for (int fd :
-         {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
-      ::close(fd);
     if (prepare) prepare();
     exec_program(path);
   }
-  ::close(in.read_end);
-  ::close(out.write_end);
-  ::close(err.write_end);
-  int in_fd = in.write_end;
-  int out_fd = out.read_end;
-  int err_fd = err.read_end;
+  int in_fd = pipes.in.write_end;
+  int out_fd = pipes.out.read_end;
+  int err_fd = pipes.err.read_end;
 
   ChildResult result;
   std::size_t step = 0;

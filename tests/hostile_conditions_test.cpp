@@ -19,19 +19,19 @@
 #include <vector>
 
 #include "tests/child_process.hpp"
+#include "tests/golden_files.hpp"
 
 namespace {
 
 using testing_support::ChildResult;
 using testing_support::PipeStep;
 
-const std::string menu =
-    " ENTER INTEGER TO SELECT GENERATOR\r\n"
-    "   0      - TO STOP\r\n"
-    "   1 ZEMK - DOUBLE PRECISION VERSION\r\n"
-    "   2 PARK - DBLE PRECISION, INTEGER ARITHMETIC\r\n"
-    "   3 PARK - DBLE PRECISION, DBLE PRECISION ARITHMETIC\r\n"
-    "   4 PARK - SNGLE PRECISION, INTEGER ARITHMETIC";
+// The menu without the line end of its last record, as the golden dialogues
+// show it.
+const std::string menu = [] {
+  const std::string lines = testing_support::golden_menu();
+  return lines.substr(0, lines.size() - 2);
+}();
 const std::string stop_text = "Stop - Program terminated.\r\n";
 const std::string invalid_report =
     "\r\nrun-time error F6101: READ(CON)\r\n- invalid character in integer\r\n";
@@ -156,13 +156,12 @@ TEST(NonBlockingHandles, AReadWithNothingYetWaits) {
 }
 
 // The output with the measured seconds blanked out: the rest is the same in
-// every run. "SECONDS =   1.000000000000000E-002" -> "SECONDS =   #.###...".
+// every run, and the field has the same width whatever its value.
+// "SECONDS =   1.000000000000000E-002" -> "SECONDS =" and 25 times "#".
 std::string without_seconds(std::string text) {
   const std::string label = "SECONDS =";
   for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at)) {
-    for (at += label.size(); at < text.size() && text[at] != '\r'; ++at) {
-      if (text[at] >= '0' && text[at] <= '9') text[at] = '#';
-    }
+    for (at += label.size(); at < text.size() && text[at] != '\r'; ++at) text[at] = '#';
   }
   return text;
 }
