@@ -4,9 +4,9 @@
 // Standard input on the console is the console's own line input: ReadFile
 // waits for a whole typed line, which the console echoes and lets the user
 // edit, and delivers it with CR LF; Ctrl-Z then Enter is the end-of-file key.
-// Ctrl-C and Ctrl-Break end the process as the system's own break action does,
-// at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the
-// POSIX build: no report, no exit routines.
+// Ctrl-C and Ctrl-Break end the process as the system's own break action
+// does, at once with STATUS_CONTROL_C_EXIT, as SIGINT ends the POSIX build:
+// no report, no exit routines.
 #include <fcntl.h>
 #include <float.h>
 #include <io.h>
@@ -94,6 +94,7 @@ void write_ignoring_errors(int handle, const void* bytes, std::size_t count) {
 long read_some(int handle, void* buffer, std::size_t capacity) {
   const DWORD wanted =
       static_cast<DWORD>(capacity < largest_transfer ? capacity : largest_transfer);
+  int aborted_reads = 0;
   for (;;) {
     DWORD count = 0;
     if (::ReadFile(system_handle(handle), buffer, wanted, &count, nullptr)) {
@@ -105,6 +106,16 @@ long read_some(int handle, void* buffer, std::size_t capacity) {
         return 0;
       case ERROR_NO_DATA:  // a pipe in non-blocking mode with nothing yet
         wait_a_moment();
+        continue;
+      case ERROR_OPERATION_ABORTED:
+        // The console ends a pending read when Ctrl-C or Ctrl-Break is
+        // pressed, before or while the break handler (on_break) runs in a
+        // thread of its own: the break ends the process, and it must not end
+        // in a read error's report instead. Once the Ctrl-C of the
+        // command-line mode has only set its flag, the read goes on. A read
+        // that keeps being cut off for another reason fails after 5 seconds.
+        if (++aborted_reads > 50) return -1;
+        ::Sleep(100);
         continue;
       default:
         return -1;
