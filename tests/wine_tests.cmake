@@ -16,11 +16,21 @@ set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix
                                                  ENVIRONMENT "${rngcmp_wine_environment}")
 
 # Every test of this directory needs the prefix, those defined below this
-# file included: the property is set once all are defined.
+# file included: the property is set once all are defined, with the time
+# limit of the other tests where a test has none of its own.
 function(rngcmp_require_wine_prefix)
   get_property(tests DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY TESTS)
   list(REMOVE_ITEM tests wine_prefix_start wine_prefix_stop)
   set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    get_test_property(${test} LABELS labels)
+    if(NOT timeout AND "exhaustive" IN_LIST labels)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${RNGCMP_EXHAUSTIVE_TIMEOUT})
+    elseif(NOT timeout)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${RNGCMP_TEST_TIMEOUT})
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL rngcmp_require_wine_prefix)
 
