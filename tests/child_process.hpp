@@ -20,7 +20,10 @@ struct ChildResult {
 
 // Runs `body` in a forked child whose standard input is `input` (through a
 // pipe), standard output and standard error pipes. `body` is expected to end
-// the process; if it returns, the child exits with status 200.
+// the process; if it returns, the child exits with status 200. On Windows,
+// which cannot fork, the child is the test program started again for the
+// running test alone (child_process_windows.cpp); only run_in_child exists
+// there.
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input = "");
 
 // Where the program's standard input comes from and its output goes.
