@@ -6,9 +6,10 @@
 set(rngcmp_wine_environment WINEPREFIX=${RNGCMP_WINE_PREFIX} WINEDEBUG=-all)
 list(JOIN RNGCMP_TEST_EMULATOR " " rngcmp_wine_words)
 # The server runs on in the background, so none of its output may hold on to
-# the test's own.
+# the test's own; one already running for the prefix (its -p then fails) is
+# as good.
 add_test(NAME wine_prefix_start
-  COMMAND sh -c "mkdir -p \"$WINEPREFIX\" && ${RNGCMP_WINE_SERVER} -p </dev/null >/dev/null 2>&1 && ${rngcmp_wine_words} wineboot -i >/dev/null 2>&1")
+  COMMAND sh -c "mkdir -p \"$WINEPREFIX\" && { ${RNGCMP_WINE_SERVER} -p </dev/null >/dev/null 2>&1 || true; } && ${rngcmp_wine_words} wineboot -i >/dev/null 2>&1")
 add_test(NAME wine_prefix_stop COMMAND ${RNGCMP_WINE_SERVER} -k)
 set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix
                                                   ENVIRONMENT "${rngcmp_wine_environment}")
