@@ -16,6 +16,9 @@ test_packages=(libgtest-dev libboost-dev python3 librsvg2-bin)
 ci_packages=(clang g++-aarch64-linux-gnu qemu-user lib32stdc++-12-dev lib32gcc-12-dev
   libc6-dev-i386 libclang-rt-14-dev libbenchmark-dev clang-format dpkg-dev file lintian
   g++-mingw-w64-x86-64 wine64)
+# The 32-bit Windows build's compiler and Wine, which is a package of the i386
+# architecture: .ci/run installs them once dpkg knows that architecture.
+windows_i686_packages=(g++-mingw-w64-i686 wine32:i386)
 
 # install_missing_packages PACKAGE...: names the packages that are not
 # installed yet and installs them, as root or through sudo; nothing when all
