@@ -6,8 +6,9 @@ build_packages=(cmake g++ make)
 # The command-line mode (rngcmp builds without it when these are missing).
 program_packages=(libcli11-dev nlohmann-json3-dev libfmt-dev)
 # The tests: GoogleTest, the Boost headers for the power table's exact
-# integers, and Python with rsvg-convert for the benchmark chart's check.
-test_packages=(libgtest-dev libboost-dev python3 librsvg2-bin)
+# integers, Python with rsvg-convert for the benchmark chart's check, and
+# libfaketime with the time-zone data for a run across a daylight-saving change.
+test_packages=(libgtest-dev libboost-dev python3 librsvg2-bin libfaketime tzdata)
 # Everything else .ci/run checks: the other targets (clang; aarch64 under
 # qemu; 32-bit x86, not g++-multilib, which cannot be installed beside the
 # aarch64 cross compiler), clang's libFuzzer and sanitizer run-times, the
