@@ -18,10 +18,7 @@ using testing_support::ChildResult;
 using testing_support::Redirection;
 
 // The menu without the line end of its last record, and the count prompt.
-const std::string menu = [] {
-  const std::string lines = testing_support::golden_menu();
-  return lines.substr(0, lines.size() - 2);
-}();
+const std::string menu = testing_support::golden_menu_before_read();
 const std::string prompt = [] {
   const std::string line = testing_support::golden_count_prompt();
   return line.substr(0, line.size() - 2);

@@ -46,6 +46,12 @@ inline std::string golden_menu() {
   const std::string stop = golden("stop_at_first_prompt.out");
   return stop.substr(0, stop.find("Stop - Program terminated."));
 }
+// The same without the line end of its last record, as a dialogue shows it
+// while its first read waits.
+inline std::string golden_menu_before_read() {
+  const std::string lines = golden_menu();
+  return lines.substr(0, lines.size() - 2);
+}
 inline std::string golden_count_prompt() {
   const std::string count_zero = golden("count_zero_stops.out");
   const std::size_t start = golden_menu().size();

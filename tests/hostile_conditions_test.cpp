@@ -26,12 +26,8 @@ namespace {
 using testing_support::ChildResult;
 using testing_support::PipeStep;
 
-// The menu without the line end of its last record, as the golden dialogues
-// show it.
-const std::string menu = [] {
-  const std::string lines = testing_support::golden_menu();
-  return lines.substr(0, lines.size() - 2);
-}();
+// The menu without the line end of its last record.
+const std::string menu = testing_support::golden_menu_before_read();
 const std::string stop_text = "Stop - Program terminated.\r\n";
 const std::string invalid_report =
     "\r\nrun-time error F6101: READ(CON)\r\n- invalid character in integer\r\n";
