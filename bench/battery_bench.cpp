@@ -9,29 +9,29 @@
 #include <thread>
 #include <vector>
 
-#include "quality/battery.hpp"
+#include "battery/battery.hpp"
 
 namespace {
 
 // One test on RANPI's words, a block per iteration, each block from where
 // the last ended.
-void run_blocks(benchmark::State& state, const quality::TestParameters& test) {
-  quality::validate(test);
-  auto source = quality::ranpi_source()(0);
-  std::vector<std::uint64_t> tally(quality::tally_size(test), 0);
+void run_blocks(benchmark::State& state, const battery::TestParameters& test) {
+  battery::validate(test);
+  auto source = battery::ranpi_source()(0);
+  std::vector<std::uint64_t> tally(battery::tally_size(test), 0);
   for (auto _ : state) {
-    quality::tally_block(test, *source, tally);
+    battery::tally_block(test, *source, tally);
     benchmark::DoNotOptimize(tally.data());
   }
   state.SetItemsProcessed(state.iterations() *
-                          static_cast<std::int64_t>(quality::block_numbers(test)));
+                          static_cast<std::int64_t>(battery::block_numbers(test)));
 }
 
 constexpr std::uint64_t block = std::uint64_t{1} << 20;
 
 // The words alone, the cost under every test.
 void words_only(benchmark::State& state) {
-  auto source = quality::selection_source(static_cast<int>(state.range(0)))(0);
+  auto source = battery::selection_source(static_cast<int>(state.range(0)))(0);
   std::vector<std::uint32_t> words(4096);
   for (auto _ : state) {
     source->fill(words);
@@ -42,44 +42,44 @@ void words_only(benchmark::State& state) {
 BENCHMARK(words_only)->ArgName("selection")->DenseRange(1, 4);
 
 // The rows of the battery's table.
-BENCHMARK_CAPTURE(run_blocks, frequency_top, quality::FrequencyTest{24, 8, block});
-BENCHMARK_CAPTURE(run_blocks, frequency_low, quality::FrequencyTest{1, 8, block});
-BENCHMARK_CAPTURE(run_blocks, serial_pairs, quality::SerialTest{8, 2, block});
-BENCHMARK_CAPTURE(run_blocks, serial_triples, quality::SerialTest{5, 3, block});
-BENCHMARK_CAPTURE(run_blocks, gap, quality::GapTest{0, std::uint64_t{1} << 29, 64, block});
-BENCHMARK_CAPTURE(run_blocks, runs_up, quality::RunsUpTest{block});
-BENCHMARK_CAPTURE(run_blocks, maximum_of_t, quality::MaximumOfTTest{8, 5, block / 5});
-BENCHMARK_CAPTURE(run_blocks, birthday_spacings, quality::BirthdaySpacingsTest{28, 2, block});
-BENCHMARK_CAPTURE(run_blocks, binary_rank, quality::BinaryRankTest{block / 32});
+BENCHMARK_CAPTURE(run_blocks, frequency_top, battery::FrequencyTest{24, 8, block});
+BENCHMARK_CAPTURE(run_blocks, frequency_low, battery::FrequencyTest{1, 8, block});
+BENCHMARK_CAPTURE(run_blocks, serial_pairs, battery::SerialTest{8, 2, block});
+BENCHMARK_CAPTURE(run_blocks, serial_triples, battery::SerialTest{5, 3, block});
+BENCHMARK_CAPTURE(run_blocks, gap, battery::GapTest{0, std::uint64_t{1} << 29, 64, block});
+BENCHMARK_CAPTURE(run_blocks, runs_up, battery::RunsUpTest{block});
+BENCHMARK_CAPTURE(run_blocks, maximum_of_t, battery::MaximumOfTTest{8, 5, block / 5});
+BENCHMARK_CAPTURE(run_blocks, birthday_spacings, battery::BirthdaySpacingsTest{28, 2, block});
+BENCHMARK_CAPTURE(run_blocks, binary_rank, battery::BinaryRankTest{block / 32});
 
 // dieharder's sample sizes: 512 birthdays in 2^24 days (diehard_birthdays,
 // 100 of them a p-value), 40000 matrices 32 x 32 (diehard_rank_32x32), runs
 // in 100000 numbers (diehard_runs).
-BENCHMARK_CAPTURE(run_blocks, dieharder_birthdays, quality::BirthdaySpacingsTest{24, 1, 512});
-BENCHMARK_CAPTURE(run_blocks, dieharder_rank_32x32, quality::BinaryRankTest{40000});
-BENCHMARK_CAPTURE(run_blocks, dieharder_runs, quality::RunsUpTest{100000});
+BENCHMARK_CAPTURE(run_blocks, dieharder_birthdays, battery::BirthdaySpacingsTest{24, 1, 512});
+BENCHMARK_CAPTURE(run_blocks, dieharder_rank_32x32, battery::BinaryRankTest{40000});
+BENCHMARK_CAPTURE(run_blocks, dieharder_runs, battery::RunsUpTest{100000});
 
 // The battery of a level on the four selections, on 1, 2, 4 ... threads: the
 // throughput of N threads against N times one thread's. The small level ends
 // too soon for its last jobs not to leave cores idle; the standard level
 // (about a minute of one core's work) shows the scaling.
-void battery(benchmark::State& state, quality::BatteryLevel level) {
-  const auto rows = quality::battery_table(level);
-  const auto generators = quality::selection_generators();
+void battery(benchmark::State& state, battery::BatteryLevel level) {
+  const auto rows = battery::battery_table(level);
+  const auto generators = battery::selection_generators();
   const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quality::run_battery(rows, generators, threads));
+    benchmark::DoNotOptimize(battery::run_battery(rows, generators, threads));
   }
   state.SetItemsProcessed(state.iterations() *
-                          static_cast<std::int64_t>(quality::battery_numbers(rows) * 4));
+                          static_cast<std::int64_t>(battery::battery_numbers(rows) * 4));
 }
-BENCHMARK_CAPTURE(battery, small, quality::BatteryLevel::small)
+BENCHMARK_CAPTURE(battery, small, battery::BatteryLevel::small)
     ->ArgName("threads")
     ->RangeMultiplier(2)
     ->Range(1, 16)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(battery, standard, quality::BatteryLevel::standard)
+BENCHMARK_CAPTURE(battery, standard, battery::BatteryLevel::standard)
     ->ArgName("threads")
     ->RangeMultiplier(2)
     ->Range(1, 16)

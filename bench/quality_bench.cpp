@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "quality/lattice_square.hpp"
-#include "quality/lattice_test.hpp"
 #include "quality/low_bits.hpp"
-#include "quality/parallel_slices.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
+#include "quality/spectral.hpp"
 #include "quality/value_scan.hpp"
+#include "support/parallel_slices.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ void thread_arguments(benchmark::internal::Benchmark* b) {
 }
 
 void set_threads_label(benchmark::State& state) {
-  const unsigned threads = quality::thread_count(static_cast<unsigned>(state.range(0)));
+  const unsigned threads = support::thread_count(static_cast<unsigned>(state.range(0)));
   state.SetLabel(std::to_string(threads) + " threads");
 }
 
@@ -37,7 +37,7 @@ void BM_SpectralTestAllFour(benchmark::State& state) {
   for (auto _ : state) {
     for (const Selection selection : quality::all_selections) {
       benchmark::DoNotOptimize(
-          quality::lattice_test_of(quality::selection_parameters(selection), 8));
+          quality::spectral_test_of(quality::selection_parameters(selection), 8));
     }
   }
 }

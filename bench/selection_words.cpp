@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "quality/number_source.hpp"
+#include "battery/number_source.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   unsigned long long left = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : ~0ull;
-  auto source = quality::selection_source(selection)(0);
+  auto source = battery::selection_source(selection)(0);
   std::vector<std::uint32_t> words(1 << 16);
   std::vector<unsigned char> bytes(words.size() * 4);
   unsigned long long written = 0;

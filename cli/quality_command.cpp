@@ -51,10 +51,10 @@ class ProgressMeter final : public QualityMeter {
   std::uint64_t shown_ = 0;  // under lock_
 };
 
-constexpr std::array<std::pair<std::string_view, quality::BatteryLevel>, 3> level_names = {{
-    {"small", quality::BatteryLevel::small},
-    {"standard", quality::BatteryLevel::standard},
-    {"large", quality::BatteryLevel::large},
+constexpr std::array<std::pair<std::string_view, battery::BatteryLevel>, 3> level_names = {{
+    {"small", battery::BatteryLevel::small},
+    {"standard", battery::BatteryLevel::standard},
+    {"large", battery::BatteryLevel::large},
 }};
 
 // What the options say before they are checked together.
@@ -171,7 +171,7 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
                       support::platform::is_character_device(support::platform::standard_error),
                       static_cast<std::int64_t>(quality_work(plan)));
     progress.show_label(plan.tests
-                            ? fmt::format("quality, battery {}", quality::level_name(*plan.tests))
+                            ? fmt::format("quality, battery {}", battery::level_name(*plan.tests))
                             : std::string("quality"));
     support::platform::watch_for_interrupt();
     ProgressMeter meter(progress);
@@ -301,8 +301,8 @@ void add_quality_command(CLI::App& app, Action& action) {
                  fmt::format("\n\nThe battery's thresholds: a p-value below {:g} or "
                              "above 1 - {:g} fails,\none outside [{:g}, 1 - {:g}] is "
                              "suspect.",
-                             quality::fail_threshold, quality::fail_threshold,
-                             quality::suspect_threshold, quality::suspect_threshold));
+                             battery::fail_threshold, battery::fail_threshold,
+                             battery::suspect_threshold, battery::suspect_threshold));
   command.callback([options, &action] {
     complete_plan(*options);
     action = [options] { return quality_command(options->plan, options->output); };

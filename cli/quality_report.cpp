@@ -4,8 +4,8 @@
 
 #include <variant>
 
+#include "battery/reference_source.hpp"
 #include "generators/selections.hpp"
-#include "quality/reference_source.hpp"
 #include "quality/verdict.hpp"
 
 namespace cli {
@@ -39,16 +39,16 @@ std::optional<quality::CongruentialParameters> reference_parameters(
   return std::nullopt;
 }
 
-quality::SourceFactory battery_source(const QualitySubject& subject, QualityMeter* meter) {
-  if (subject.selection) return quality::selection_source(static_cast<int>(*subject.selection));
+battery::SourceFactory battery_source(const QualitySubject& subject, QualityMeter* meter) {
+  if (subject.selection) return battery::selection_source(static_cast<int>(*subject.selection));
   if (subject.reference) {
-    quality::WorkMeter* battery_meter = meter;
-    return quality::reference_source(*subject.reference, [battery_meter] {
+    support::WorkMeter* battery_meter = meter;
+    return battery::reference_source(*subject.reference, [battery_meter] {
       return battery_meter != nullptr && battery_meter->stop_requested();
     });
   }
   const quality::CongruentialParameters& p = *subject.parameters;
-  return quality::congruential_source(p.multiplier, p.modulus, p.start);
+  return battery::congruential_source(p.multiplier, p.modulus, p.start);
 }
 
 std::optional<quality::LatticeSquare> square_of(const QualitySubject& subject,
@@ -102,8 +102,8 @@ std::uint64_t quality_work(const QualityPlan& plan) {
                               : quality::expected_work(*subject.parameters, options);
   }
   if (plan.tests) {
-    const std::vector<quality::BatteryRow> rows = quality::battery_table(*plan.tests);
-    work += quality::battery_numbers(rows) * plan.subjects.size();
+    const std::vector<battery::BatteryRow> rows = battery::battery_table(*plan.tests);
+    work += battery::battery_numbers(rows) * plan.subjects.size();
   }
   return work;
 }
@@ -112,11 +112,11 @@ QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter) {
   QualityReport report;
   report.plan = plan;
   const quality::AnalysisOptions options = analysis_options(plan);
-  quality::WorkMeter* work_meter = meter;
+  support::WorkMeter* work_meter = meter;
   for (const QualitySubject& subject : plan.subjects) {
     QualityEntry& entry = report.entries.emplace_back(QualityEntry{subject, {}, {}});
     if (!plan.exact || !subject.parameters || report.interrupted) continue;
-    if (quality::stop_requested(work_meter)) {
+    if (support::stop_requested(work_meter)) {
       report.interrupted = true;
       continue;
     }
@@ -131,12 +131,12 @@ QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter) {
     if (plan.pictures && !report.interrupted) entry.square = square_of(subject, plan.square);
   }
   if (plan.tests && !report.interrupted) {
-    std::vector<quality::BatteryGenerator> generators;
+    std::vector<battery::BatteryGenerator> generators;
     for (const QualitySubject& subject : plan.subjects) {
       generators.push_back({subject.name, battery_source(subject, meter)});
     }
-    const std::vector<quality::BatteryRow> rows = quality::battery_table(*plan.tests);
-    report.battery = quality::run_battery(rows, generators, plan.threads, meter);
+    const std::vector<battery::BatteryRow> rows = battery::battery_table(*plan.tests);
+    report.battery = battery::run_battery(rows, generators, plan.threads, meter);
     report.interrupted |= !report.battery->complete;
   }
   return report;

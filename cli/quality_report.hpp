@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "battery/battery.hpp"
 #include "generators/reference_engines.hpp"
 #include "quality/analysis.hpp"
-#include "quality/battery.hpp"
 #include "quality/lattice_square.hpp"
-#include "quality/work_meter.hpp"
+#include "support/work_meter.hpp"
 
 namespace cli {
 
@@ -36,7 +36,7 @@ struct QualityPlan {
   bool verify = false;                          // walk every period
   bool scan_values = true;                      // the value scan of the selections
   bool exact = true;                            // the exact facts (false: --tests-only)
-  std::optional<quality::BatteryLevel> tests;   // the battery, when asked for
+  std::optional<battery::BatteryLevel> tests;   // the battery, when asked for
   bool pictures = false;                        // the pairs in a square (for the SVG)
   quality::Square square;                       // where the pairs are shown
   unsigned threads = 0;                         // 0: every core
@@ -60,7 +60,7 @@ struct QualityReport {
   std::vector<QualityEntry> entries;  // in the plan's order
   // The battery's rows and results[row][entry]; absent without --tests, or
   // when the command was stopped before it began.
-  std::optional<quality::BatteryReport> battery;
+  std::optional<battery::BatteryReport> battery;
   bool interrupted = false;  // stopped by Ctrl-C: partial results, marked
 };
 
@@ -70,7 +70,7 @@ std::uint64_t quality_work(const QualityPlan& plan);
 
 // One meter for both parts: the analyses' steps and the battery's numbers
 // advance it alike, and one answer stops both.
-using QualityMeter = quality::WorkMeter;
+using QualityMeter = support::WorkMeter;
 
 // Runs the plan (whose subjects pass the parser's checks); the meter, if
 // any, hears of the progress and can stop the work, and whatever was

@@ -8,13 +8,14 @@ std::optional<std::string> options_error(const AnalysisOptions& options) {
   return dimension_error(options.largest_dimension);
 }
 
-GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options, WorkMeter* meter) {
+GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options,
+                          support::WorkMeter* meter) {
   GeneratorAnalysis result;
   result.name = std::string(selection_name(selection));
   result.selection = selection;
   result.parameters = selection_parameters(selection);
   result.period = period_of(result.parameters);
-  result.spectral = lattice_test_of(result.parameters, options.largest_dimension);
+  result.spectral = spectral_test_of(result.parameters, options.largest_dimension);
   if (options.scan_values) {
     result.values = scan_values(selection, options.threads, meter);
     result.stopped |= result.values->stopped;
@@ -32,13 +33,13 @@ GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options, W
 }
 
 GeneratorAnalysis analyse(const CongruentialParameters& parameters, const AnalysisOptions& options,
-                          WorkMeter* meter) {
+                          support::WorkMeter* meter) {
   GeneratorAnalysis result;
   result.name = "x <- " + std::to_string(parameters.multiplier) + " x mod " +
                 std::to_string(parameters.modulus);
   result.parameters = parameters;
   result.period = period_of(parameters);
-  result.spectral = lattice_test_of(parameters, options.largest_dimension);
+  result.spectral = spectral_test_of(parameters, options.largest_dimension);
   result.low_bits = low_bit_periods(parameters, options.threads, meter);
   result.stopped |= result.low_bits.stopped;
   if (options.verify && !result.stopped) {
@@ -50,7 +51,7 @@ GeneratorAnalysis analyse(const CongruentialParameters& parameters, const Analys
 }
 
 std::vector<GeneratorAnalysis> analyse_selections(const AnalysisOptions& options,
-                                                  WorkMeter* meter) {
+                                                  support::WorkMeter* meter) {
   std::vector<GeneratorAnalysis> results;
   for (const Selection selection : all_selections) {
     results.push_back(analyse(selection, options, meter));

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/lattice_test.hpp"
 #include "quality/low_bits.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
+#include "quality/spectral.hpp"
 #include "quality/value_scan.hpp"
-#include "quality/work_meter.hpp"
+#include "support/work_meter.hpp"
 
 namespace quality {
 
@@ -31,7 +31,7 @@ struct GeneratorAnalysis {
   CongruentialParameters parameters;
   Period period;
   std::optional<PeriodWalk> walk;  // with verify
-  LatticeTest spectral;
+  SpectralTest spectral;
   std::optional<ValueScan> values;  // selections, with scan_values
   LowBitPeriods low_bits;
   std::string verdict;   // one line, see verdict.hpp
@@ -39,14 +39,16 @@ struct GeneratorAnalysis {
 };
 
 // The analysis of a selection; requires options that pass options_error.
-GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options, WorkMeter* meter);
+GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options,
+                          support::WorkMeter* meter);
 
 // The analysis of a generator given by parameters that pass parameter_error.
 GeneratorAnalysis analyse(const CongruentialParameters& parameters, const AnalysisOptions& options,
-                          WorkMeter* meter);
+                          support::WorkMeter* meter);
 
 // The four selections in menu order.
-std::vector<GeneratorAnalysis> analyse_selections(const AnalysisOptions& options, WorkMeter* meter);
+std::vector<GeneratorAnalysis> analyse_selections(const AnalysisOptions& options,
+                                                  support::WorkMeter* meter);
 
 // A one-line message for options out of range, or none.
 std::optional<std::string> options_error(const AnalysisOptions& options);

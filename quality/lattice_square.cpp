@@ -56,7 +56,7 @@ PairAt selection_pair(Selection selection, std::uint64_t i) {
   }
 }
 
-void set_lines(LatticeSquare& result, const LatticeTest& test) {
+void set_lines(LatticeSquare& result, const SpectralTest& test) {
   const LatticeDimension& two = test.dimensions.front();
   result.line_normal = two.shortest_vector;
   result.line_spacing = two.distance;
@@ -116,7 +116,7 @@ LatticeSquare pairs_in_square(Selection selection, const Square& square, std::si
   assert(!square_error(square));
   LatticeSquare result;
   result.square = square;
-  set_lines(result, lattice_test_of(selection_parameters(selection), 2));
+  set_lines(result, spectral_test_of(selection_parameters(selection), 2));
   // The first scan position whose number reaches the column, by bisection
   // over the rising values.
   std::uint64_t low = 0, high = scan_state_count(selection);
@@ -158,7 +158,7 @@ LatticeSquare pairs_in_square(const CongruentialParameters& parameters, const Sq
   assert(!square_error(square) && !parameter_error(parameters) && !picture_error(parameters));
   LatticeSquare result;
   result.square = square;
-  set_lines(result, lattice_test_of(parameters, 2));
+  set_lines(result, spectral_test_of(parameters, 2));
   const std::uint64_t m = parameters.modulus;
   const OrbitTest orbit(parameters, period_of(parameters).length);
   const auto md = static_cast<double>(m);
@@ -182,7 +182,7 @@ LatticeSquare pairs_in_square(const CongruentialParameters& parameters, const Sq
   return result;
 }
 
-MeritSeries merit_series(std::string name, const LatticeTest& test) {
+MeritSeries merit_series(std::string name, const SpectralTest& test) {
   MeritSeries series;
   series.name = std::move(name);
   for (const LatticeDimension& d : test.dimensions) {

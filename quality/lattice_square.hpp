@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/lattice_test.hpp"
+#include "quality/spectral.hpp"
 
 namespace quality {
 
@@ -63,6 +63,6 @@ struct MeritSeries {
   std::vector<int> dimensions;
   std::vector<double> figures;
 };
-MeritSeries merit_series(std::string name, const LatticeTest& test);
+MeritSeries merit_series(std::string name, const SpectralTest& test);
 
 }  // namespace quality

@@ -12,8 +12,8 @@
 #include "generators/minstd_real.hpp"
 #include "generators/word_of.hpp"
 #include "quality/factorization.hpp"
-#include "quality/parallel_slices.hpp"
 #include "quality/period.hpp"
+#include "support/parallel_slices.hpp"
 
 namespace quality {
 namespace {
@@ -65,38 +65,39 @@ constexpr std::uint64_t chunk_steps = std::uint64_t{1} << 14;
 // threads), ending early once every wanted bit has a witness.
 template <typename Words>
 std::uint32_t differing_bits(const Words& words, std::uint64_t period, std::uint64_t shift,
-                             std::uint32_t wanted, unsigned threads, WorkMeter* meter,
+                             std::uint32_t wanted, unsigned threads, support::WorkMeter* meter,
                              std::atomic<std::uint64_t>& steps, bool& stopped) {
   std::atomic<std::uint32_t> found{0};
   std::atomic<bool> halted{false};
-  run_slices(period, period < (1u << 16) ? 1 : threads, [&](unsigned, Slice slice) {
-    typename Words::State here = words.at(slice.begin);
-    typename Words::State ahead = words.at(slice.begin + shift);
-    std::uint64_t n = slice.begin;
-    while (n < slice.end) {
-      if (stop_requested(meter)) {
-        halted = true;
-        return;
-      }
-      const std::uint64_t chunk = std::min(chunk_steps, slice.end - n);
-      std::uint32_t differ = 0;
-      for (std::uint64_t j = 0; j < chunk; ++j) differ |= words.next(here) ^ words.next(ahead);
-      n += chunk;
-      // Not counted on the meter: these walks are short but for rare
-      // structure, and their length is not known beforehand.
-      steps.fetch_add(2 * chunk, std::memory_order_relaxed);
-      const std::uint32_t all = found.fetch_or(differ & wanted) | (differ & wanted);
-      if (all == wanted) return;
-    }
-  });
+  support::run_slices(
+      period, period < (1u << 16) ? 1 : threads, [&](unsigned, support::Slice slice) {
+        typename Words::State here = words.at(slice.begin);
+        typename Words::State ahead = words.at(slice.begin + shift);
+        std::uint64_t n = slice.begin;
+        while (n < slice.end) {
+          if (support::stop_requested(meter)) {
+            halted = true;
+            return;
+          }
+          const std::uint64_t chunk = std::min(chunk_steps, slice.end - n);
+          std::uint32_t differ = 0;
+          for (std::uint64_t j = 0; j < chunk; ++j) differ |= words.next(here) ^ words.next(ahead);
+          n += chunk;
+          // Not counted on the meter: these walks are short but for rare
+          // structure, and their length is not known beforehand.
+          steps.fetch_add(2 * chunk, std::memory_order_relaxed);
+          const std::uint32_t all = found.fetch_or(differ & wanted) | (differ & wanted);
+          if (all == wanted) return;
+        }
+      });
   stopped |= halted.load();
   return found.load();
 }
 
 // Walks the periods of the bits in `bits` (each starting at `period`).
 template <typename Words>
-void walk_bit_periods(const Words& words, std::uint32_t bits, unsigned threads, WorkMeter* meter,
-                      LowBitPeriods& result) {
+void walk_bit_periods(const Words& words, std::uint32_t bits, unsigned threads,
+                      support::WorkMeter* meter, LowBitPeriods& result) {
   std::atomic<std::uint64_t> steps{0};
   // For each bit its candidate period and the primes of it still to try.
   std::array<std::vector<std::uint64_t>, 32> primes_left;
@@ -197,7 +198,7 @@ std::uint64_t state_bit_period(std::uint64_t a, int e, std::uint64_t x, int j) {
 }
 
 LowBitPeriods low_bit_periods(const CongruentialParameters& parameters, unsigned threads,
-                              WorkMeter* meter) {
+                              support::WorkMeter* meter) {
   LowBitPeriods result;
   result.sequence_period = period_of(parameters).length;
   const std::uint64_t m = parameters.modulus;
@@ -214,14 +215,14 @@ LowBitPeriods low_bit_periods(const CongruentialParameters& parameters, unsigned
     return result;
   }
   walk_bit_periods(ModularWords{parameters.multiplier, m, parameters.start}, 0xFFFFFFFFu,
-                   thread_count(threads), meter, result);
+                   support::thread_count(threads), meter, result);
   return result;
 }
 
-LowBitPeriods low_bit_periods(Selection selection, unsigned threads, WorkMeter* meter) {
+LowBitPeriods low_bit_periods(Selection selection, unsigned threads, support::WorkMeter* meter) {
   LowBitPeriods result;
   result.sequence_period = period_of(selection_parameters(selection)).length;
-  const unsigned workers = thread_count(threads);
+  const unsigned workers = support::thread_count(threads);
   switch (selection) {
     case Selection::ranmc: {
       // Bits 2 .. 31 are the state's (bit 31 inverted, which keeps its

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/work_meter.hpp"
+#include "support/work_meter.hpp"
 
 namespace quality {
 
@@ -36,12 +36,12 @@ struct LowBitPeriods {
 };
 
 // The bit periods of a selection's returned numbers; threads 0: every core.
-LowBitPeriods low_bit_periods(Selection selection, unsigned threads, WorkMeter* meter);
+LowBitPeriods low_bit_periods(Selection selection, unsigned threads, support::WorkMeter* meter);
 
 // The bit periods of u_n = x_n / m for a generator given by its parameters,
 // which must pass parameter_error.
 LowBitPeriods low_bit_periods(const CongruentialParameters& parameters, unsigned threads,
-                              WorkMeter* meter);
+                              support::WorkMeter* meter);
 
 // The period of bit j of the states x_n = a^n x mod 2^e; requires
 // 0 <= j < e <= 32 and a odd.

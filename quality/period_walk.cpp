@@ -10,7 +10,7 @@
 #include "generators/jump_ahead.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
-#include "quality/parallel_slices.hpp"
+#include "support/parallel_slices.hpp"
 
 namespace quality {
 namespace {
@@ -79,7 +79,8 @@ constexpr std::uint64_t chunk_steps = std::uint64_t{1} << 20;
 // Walks the steps (slice.begin, slice.end] in `lanes` interleaved pieces, so
 // that the dependent chains of the pieces overlap in the processor.
 template <typename Walker>
-SliceOutcome walk_slice(const Walker& walker, Slice slice, std::uint64_t period, WorkMeter* meter) {
+SliceOutcome walk_slice(const Walker& walker, support::Slice slice, std::uint64_t period,
+                        support::WorkMeter* meter) {
   constexpr int lanes = 4;
   SliceOutcome outcome;
   const std::uint64_t length = slice.end - slice.begin;
@@ -108,8 +109,8 @@ SliceOutcome walk_slice(const Walker& walker, Slice slice, std::uint64_t period,
     }
     done += chunk;
     outcome.steps += chunk * lanes;
-    advance(meter, chunk * lanes);
-    outcome.stopped = stop_requested(meter);
+    support::advance(meter, chunk * lanes);
+    outcome.stopped = support::stop_requested(meter);
   }
   if (outcome.stopped) return outcome;
   for (int l = 0; l + 1 < lanes; ++l) {
@@ -121,7 +122,7 @@ SliceOutcome walk_slice(const Walker& walker, Slice slice, std::uint64_t period,
     if (walker.is_start(last)) note_start(index + 1);
   }
   outcome.steps += length - lanes * per_lane;
-  advance(meter, length - lanes * per_lane);
+  support::advance(meter, length - lanes * per_lane);
   if (slice.end == period) {
     outcome.last_returned = walker.is_start(last);
   } else {
@@ -131,14 +132,15 @@ SliceOutcome walk_slice(const Walker& walker, Slice slice, std::uint64_t period,
 }
 
 template <typename Walker>
-PeriodWalk walk(const Walker& walker, std::uint64_t period, unsigned threads, WorkMeter* meter) {
+PeriodWalk walk(const Walker& walker, std::uint64_t period, unsigned threads,
+                support::WorkMeter* meter) {
   assert(period >= 1 && period <= (std::uint64_t{1} << 32));
   PeriodWalk result;
   result.period = period;
   // Short periods are walked by one thread, so that no slice is empty.
-  result.threads = period < (std::uint64_t{1} << 16) ? 1 : thread_count(threads);
+  result.threads = period < (std::uint64_t{1} << 16) ? 1 : support::thread_count(threads);
   std::vector<SliceOutcome> outcomes(result.threads);
-  run_slices(period, result.threads, [&](unsigned index, Slice slice) {
+  support::run_slices(period, result.threads, [&](unsigned index, support::Slice slice) {
     outcomes[index] = walk_slice(walker, slice, period, meter);
   });
   for (const SliceOutcome& outcome : outcomes) {
@@ -157,13 +159,13 @@ PeriodWalk walk(const Walker& walker, std::uint64_t period, unsigned threads, Wo
 }  // namespace
 
 PeriodWalk walk_period(const CongruentialParameters& parameters, std::uint64_t period,
-                       unsigned threads, WorkMeter* meter) {
+                       unsigned threads, support::WorkMeter* meter) {
   return walk(ModularWalker{parameters.multiplier, parameters.modulus, parameters.start}, period,
               threads, meter);
 }
 
 PeriodWalk walk_selection_period(Selection selection, std::uint64_t period, unsigned threads,
-                                 WorkMeter* meter) {
+                                 support::WorkMeter* meter) {
   switch (selection) {
     case Selection::ranmc:
       return walk(RanmcWalker{}, period, threads, meter);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/work_meter.hpp"
+#include "support/work_meter.hpp"
 
 namespace quality {
 
@@ -31,11 +31,11 @@ struct PeriodWalk {
 // Walks `period` steps of x <- a x mod m from the start; requires parameters
 // that pass parameter_error and 1 <= period <= 2^32. threads 0: every core.
 PeriodWalk walk_period(const CongruentialParameters& parameters, std::uint64_t period,
-                       unsigned threads, WorkMeter* meter);
+                       unsigned threads, support::WorkMeter* meter);
 
 // Walks `period` calls of the selection's own routine (RANMC, RANPI, RANPR,
 // RANPS) from the dialogue's start 1; requires 1 <= period <= 2^32.
 PeriodWalk walk_selection_period(Selection selection, std::uint64_t period, unsigned threads,
-                                 WorkMeter* meter);
+                                 support::WorkMeter* meter);
 
 }  // namespace quality

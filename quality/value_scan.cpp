@@ -8,7 +8,7 @@
 #include "generators/jump_ahead.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
-#include "quality/parallel_slices.hpp"
+#include "support/parallel_slices.hpp"
 
 namespace quality {
 namespace {
@@ -179,15 +179,15 @@ struct PredecessorOffsets {
 
 // Tells the meter of the states scanned since it last heard, once a chunk
 // has gathered and at the end of the slice; true when it asks to stop.
-bool tell_meter(WorkMeter* meter, std::uint64_t& since_look, bool slice_done) {
+bool tell_meter(support::WorkMeter* meter, std::uint64_t& since_look, bool slice_done) {
   if (since_look < chunk_states && !slice_done) return false;
-  advance(meter, since_look);
+  support::advance(meter, since_look);
   since_look = 0;
-  return stop_requested(meter);
+  return support::stop_requested(meter);
 }
 
 template <typename Call>
-Summary scan_minstd(Slice slice, Call call, WorkMeter* meter) {
+Summary scan_minstd(support::Slice slice, Call call, support::WorkMeter* meter) {
   static const PredecessorOffsets offsets;
   constexpr std::uint64_t block_step = block_states * minstd_inverse % minstd_m;
   Summary summary;
@@ -229,7 +229,7 @@ Summary scan_minstd(Slice slice, Call call, WorkMeter* meter) {
 
 // RANMC: state s = -2^31 + 1 + 4 index (signed), predecessor s 1321261925
 // mod 2^32, growing by 4 1321261925 mod 2^32 from one state to the next.
-Summary scan_ranmc(Slice slice, WorkMeter* meter) {
+Summary scan_ranmc(support::Slice slice, support::WorkMeter* meter) {
   Summary summary;
   auto state = static_cast<std::uint32_t>(scan_state(Selection::ranmc, slice.begin));
   auto predecessor = static_cast<std::uint32_t>(state * ranmc_inverse);
@@ -260,7 +260,7 @@ Summary scan_ranmc(Slice slice, WorkMeter* meter) {
   return summary;
 }
 
-Summary scan_slice(Selection selection, Slice slice, WorkMeter* meter) {
+Summary scan_slice(Selection selection, support::Slice slice, support::WorkMeter* meter) {
   switch (selection) {
     case Selection::ranmc:
       return scan_ranmc(slice, meter);
@@ -304,11 +304,11 @@ std::int64_t scan_state(Selection selection, std::uint64_t index) {
 }
 
 ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64_t count,
-                           unsigned threads, WorkMeter* meter) {
+                           unsigned threads, support::WorkMeter* meter) {
   assert(first + count <= scan_state_count(selection));
-  const unsigned pieces = count < (std::uint64_t{1} << 16) ? 1 : thread_count(threads);
+  const unsigned pieces = count < (std::uint64_t{1} << 16) ? 1 : support::thread_count(threads);
   std::vector<Summary> parts(pieces);
-  run_slices(count, pieces, [&](unsigned index, Slice slice) {
+  support::run_slices(count, pieces, [&](unsigned index, support::Slice slice) {
     parts[index] = scan_slice(selection, {first + slice.begin, first + slice.end}, meter);
   });
   Summary total;
@@ -339,7 +339,7 @@ ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64
   return scan;
 }
 
-ValueScan scan_values(Selection selection, unsigned threads, WorkMeter* meter) {
+ValueScan scan_values(Selection selection, unsigned threads, support::WorkMeter* meter) {
   return scan_value_range(selection, 0, scan_state_count(selection), threads, meter);
 }
 

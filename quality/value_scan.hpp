@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/work_meter.hpp"
+#include "support/work_meter.hpp"
 
 namespace quality {
 
@@ -56,11 +56,11 @@ std::uint64_t scan_state_count(Selection selection);
 std::int64_t scan_state(Selection selection, std::uint64_t index);
 
 // Scans the whole period; threads 0: every core.
-ValueScan scan_values(Selection selection, unsigned threads, WorkMeter* meter);
+ValueScan scan_values(Selection selection, unsigned threads, support::WorkMeter* meter);
 
 // Scans the states at positions [first, first + count) of the increasing
 // order only; requires first + count <= scan_state_count(selection).
 ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64_t count,
-                           unsigned threads, WorkMeter* meter);
+                           unsigned threads, support::WorkMeter* meter);
 
 }  // namespace quality

@@ -41,7 +41,7 @@ std::string value_words(const ValueScan& scan) {
   return words;
 }
 
-std::string spectral_words(const LatticeTest& test) {
+std::string spectral_words(const SpectralTest& test) {
   return std::string("spectral test ") + spectral_rating(test.worst_figure_of_merit) +
          " (worst S_" + std::to_string(test.worst_dimension) + " = " +
          format("%.3f", test.worst_figure_of_merit) + ")";

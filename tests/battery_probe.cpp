@@ -4,19 +4,19 @@
 // tests/compare_targets.sh can compare the battery across builds.
 #include <cstdio>
 
-#include "quality/battery.hpp"
+#include "battery/battery.hpp"
 
 int main() {
-  const auto rows = quality::battery_table(quality::BatteryLevel::small);
-  const auto report = quality::run_battery(rows, quality::selection_generators(), 0);
+  const auto rows = battery::battery_table(battery::BatteryLevel::small);
+  const auto report = battery::run_battery(rows, battery::selection_generators(), 0);
   for (std::size_t row = 0; row < rows.size(); ++row) {
     for (std::size_t g = 0; g < report.generators.size(); ++g) {
       const auto& result = *report.results[row][g];
       std::printf("%s | %s | %s | %llu | %a | %s | %.4g | %.4g | %s\n",
                   report.generators[g].c_str(), result.test.c_str(), result.parameters.c_str(),
                   static_cast<unsigned long long>(result.numbers), result.statistic,
-                  quality::describe(result.distribution).c_str(), result.p_value, result.p_left,
-                  quality::verdict_name(result.verdict));
+                  battery::describe(result.distribution).c_str(), result.p_value, result.p_left,
+                  battery::verdict_name(result.verdict));
     }
   }
   return std::fflush(stdout) == 0 ? 0 : 1;

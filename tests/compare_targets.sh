@@ -10,7 +10,7 @@
 # For each dialogue: standard output with the SECONDS field masked (it depends
 # on the clock), standard error and the exit status. A build whose
 # CMakeCache.txt names an RNGCMP_TEST_EMULATOR (a cross build) runs under it;
-# a Windows build (driver/rngcmp.exe) runs under Wine, whose prefix its tests
+# a Windows build (program/rngcmp.exe) runs under Wine, whose prefix its tests
 # have created.
 # Prints one PASS or FAIL line per build, the differences of each failure and
 # a closing "N passed, N failed" line; exits 1 when any build differs.
@@ -133,9 +133,9 @@ emulator_of() {
   echo "${line//;/ }"
 }
 
-# The program of a build: driver/rngcmp, or driver/rngcmp.exe for Windows.
+# The program of a build: program/rngcmp, or program/rngcmp.exe for Windows.
 program_of() {
-  if [ -e "$1/driver/rngcmp.exe" ]; then echo "$1/driver/rngcmp.exe"; else echo "$1/driver/rngcmp"; fi
+  if [ -e "$1/program/rngcmp.exe" ]; then echo "$1/program/rngcmp.exe"; else echo "$1/program/rngcmp"; fi
 }
 
 # Writes everything the build's programs show, one file a part: PREFIX.dialogue
@@ -264,7 +264,7 @@ for dir in "$@"; do
   # Wine on a loaded machine has been seen to lose a whole dialogue's output
   # once in a few thousand runs (the exit status intact): a Windows build's
   # differences must show again in a second run to count.
-  if ! same_as_reference quiet && [ -e "$dir/driver/rngcmp.exe" ]; then
+  if ! same_as_reference quiet && [ -e "$dir/program/rngcmp.exe" ]; then
     transcript "$dir" "$work/candidate"
     note=", the same in a second run after a first that differed"
   fi

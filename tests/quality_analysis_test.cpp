@@ -47,7 +47,7 @@ TEST(Analysis, SelectionsWithoutTheScan) {
     EXPECT_FALSE(all[i].values);
   }
   // The three minimal standard versions share one lattice: 16807's S_2 =
-  // 0.3375 as published (quality_lattice_test.cpp) is their worst.
+  // 0.3375 as published (quality_spectral_test.cpp) is their worst.
   EXPECT_NE(all[1].verdict.find("spectral test poor (worst S_2 = 0.338)"), std::string::npos)
       << all[1].verdict;
 }
@@ -98,7 +98,7 @@ TEST(Analysis, OptionsAndWork) {
 }
 
 TEST(Analysis, StopsEarly) {
-  quality::CountingMeter meter;
+  support::CountingMeter meter;
   meter.request_stop();
   const quality::GeneratorAnalysis stopped =
       quality::analyse(quality::Selection::ranpi, AnalysisOptions{}, &meter);

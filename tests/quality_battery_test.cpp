@@ -6,24 +6,24 @@
 #include <atomic>
 #include <vector>
 
-#include "quality/battery.hpp"
+#include "battery/battery.hpp"
 
 namespace {
 
-using quality::BatteryRow;
-using quality::Verdict;
+using battery::BatteryRow;
+using battery::Verdict;
 
 // A small table of every test kind, its rows of several blocks and jobs.
 std::vector<BatteryRow> small_table() {
   return {
-      {quality::FrequencyTest{24, 8, 1 << 14}, 40},
-      {quality::SerialTest{4, 3, 1 << 14}, 3},
-      {quality::BirthdaySpacingsTest{16, 2, 1 << 10}, 300},
-      {quality::BinaryRankTest{1 << 8}, 100},
+      {battery::FrequencyTest{24, 8, 1 << 14}, 40},
+      {battery::SerialTest{4, 3, 1 << 14}, 3},
+      {battery::BirthdaySpacingsTest{16, 2, 1 << 10}, 300},
+      {battery::BinaryRankTest{1 << 8}, 100},
   };
 }
 
-void expect_same(const quality::BatteryReport& a, const quality::BatteryReport& b) {
+void expect_same(const battery::BatteryReport& a, const battery::BatteryReport& b) {
   ASSERT_EQ(a.results.size(), b.results.size());
   for (std::size_t row = 0; row < a.results.size(); ++row) {
     for (std::size_t g = 0; g < a.results[row].size(); ++g) {
@@ -36,31 +36,31 @@ void expect_same(const quality::BatteryReport& a, const quality::BatteryReport& 
 
 TEST(Battery, SameResultsOnAnyNumberOfThreads) {
   const auto rows = small_table();
-  const auto generators = quality::selection_generators();
-  const auto one = quality::run_battery(rows, generators, 1);
+  const auto generators = battery::selection_generators();
+  const auto one = battery::run_battery(rows, generators, 1);
   EXPECT_TRUE(one.complete);
   EXPECT_EQ(one.generators, (std::vector<std::string>{"RANMC", "RANPI", "RANPR", "RANPS"}));
-  expect_same(one, quality::run_battery(rows, generators, 3));
-  expect_same(one, quality::run_battery(rows, generators, 16));
+  expect_same(one, battery::run_battery(rows, generators, 3));
+  expect_same(one, battery::run_battery(rows, generators, 16));
 }
 
 // Row r reads the segment after the rows before it: the battery's result is
 // the test run alone on a source placed there.
 TEST(Battery, EachRowOnItsOwnSegment) {
   const auto rows = small_table();
-  const auto offsets = quality::row_offsets(rows);
+  const auto offsets = battery::row_offsets(rows);
   EXPECT_EQ(offsets[1], 40u << 14);
   EXPECT_EQ(offsets[2], (40u << 14) + (3u << 14));
-  const std::vector<quality::BatteryGenerator> ranpi{{"RANPI", quality::ranpi_source()}};
-  const auto report = quality::run_battery(rows, ranpi, 4);
+  const std::vector<battery::BatteryGenerator> ranpi{{"RANPI", battery::ranpi_source()}};
+  const auto report = battery::run_battery(rows, ranpi, 4);
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    auto source = quality::ranpi_source()(offsets[row]);
-    const auto alone = quality::run_test(rows[row].test, *source, rows[row].blocks);
+    auto source = battery::ranpi_source()(offsets[row]);
+    const auto alone = battery::run_test(rows[row].test, *source, rows[row].blocks);
     EXPECT_EQ(report.results[row][0]->statistic, alone.statistic) << row;
   }
 }
 
-class CountingMeter final : public quality::WorkMeter {
+class CountingMeter final : public support::WorkMeter {
  public:
   explicit CountingMeter(std::uint64_t stop_after) : stop_after_(stop_after) {}
   void advance(std::uint64_t numbers) override { drawn += numbers; }
@@ -73,73 +73,73 @@ class CountingMeter final : public quality::WorkMeter {
 
 TEST(Battery, MeterHearsEveryNumber) {
   const auto rows = small_table();
-  const auto generators = quality::selection_generators();
+  const auto generators = battery::selection_generators();
   CountingMeter meter(~std::uint64_t{0});
-  const auto report = quality::run_battery(rows, generators, 4, &meter);
+  const auto report = battery::run_battery(rows, generators, 4, &meter);
   EXPECT_TRUE(report.complete);
-  EXPECT_EQ(meter.drawn.load(), 4 * quality::battery_numbers(rows));
+  EXPECT_EQ(meter.drawn.load(), 4 * battery::battery_numbers(rows));
 }
 
 TEST(Battery, StopsWhenAsked) {
   const auto rows = small_table();
-  const auto generators = quality::selection_generators();
+  const auto generators = battery::selection_generators();
   CountingMeter meter(1 << 16);
-  const auto report = quality::run_battery(rows, generators, 2, &meter);
+  const auto report = battery::run_battery(rows, generators, 2, &meter);
   EXPECT_FALSE(report.complete);
-  EXPECT_LT(meter.drawn.load(), quality::battery_numbers(rows));
+  EXPECT_LT(meter.drawn.load(), battery::battery_numbers(rows));
   // The last rows never finished: no result rather than one from part of the sample.
   EXPECT_FALSE(report.results.back()[0].has_value());
 }
 
 TEST(Battery, RejectsBadRowsBeforeDrawing) {
   CountingMeter meter(~std::uint64_t{0});
-  const std::vector<BatteryRow> rows{{quality::FrequencyTest{24, 8, 1 << 10}, 1},
-                                     {quality::SerialTest{8, 3, 1 << 10}, 1}};
-  EXPECT_THROW(quality::run_battery(rows, quality::selection_generators(), 2, &meter),
+  const std::vector<BatteryRow> rows{{battery::FrequencyTest{24, 8, 1 << 10}, 1},
+                                     {battery::SerialTest{8, 3, 1 << 10}, 1}};
+  EXPECT_THROW(battery::run_battery(rows, battery::selection_generators(), 2, &meter),
                std::invalid_argument);
-  const std::vector<BatteryRow> empty{{quality::FrequencyTest{24, 8, 1 << 10}, 0}};
-  EXPECT_THROW(quality::run_battery(empty, quality::selection_generators(), 2, &meter),
+  const std::vector<BatteryRow> empty{{battery::FrequencyTest{24, 8, 1 << 10}, 0}};
+  EXPECT_THROW(battery::run_battery(empty, battery::selection_generators(), 2, &meter),
                std::invalid_argument);
   EXPECT_EQ(meter.drawn.load(), 0u);
 }
 
-class FailingSource final : public quality::NumberSource {
+class FailingSource final : public battery::NumberSource {
  public:
   void fill(std::span<std::uint32_t>) override { throw std::runtime_error("source failed"); }
 };
 
 TEST(Battery, WorkerFailureReachesTheCaller) {
-  const std::vector<quality::BatteryGenerator> generators{
-      {"RANPI", quality::ranpi_source()},
+  const std::vector<battery::BatteryGenerator> generators{
+      {"RANPI", battery::ranpi_source()},
       {"broken", [](std::uint64_t) { return std::make_unique<FailingSource>(); }}};
-  EXPECT_THROW(quality::run_battery(small_table(), generators, 4), std::runtime_error);
+  EXPECT_THROW(battery::run_battery(small_table(), generators, 4), std::runtime_error);
 }
 
 // Each level draws more than the one before, and the large one no more than
 // a period of the minimal standard generator, so that no number is read twice.
 TEST(BatteryTable, LevelsGrowWithinOnePeriod) {
-  const auto numbers = [](quality::BatteryLevel level) {
-    return quality::battery_numbers(quality::battery_table(level));
+  const auto numbers = [](battery::BatteryLevel level) {
+    return battery::battery_numbers(battery::battery_table(level));
   };
-  EXPECT_LT(numbers(quality::BatteryLevel::small), numbers(quality::BatteryLevel::standard));
-  EXPECT_LT(numbers(quality::BatteryLevel::standard), numbers(quality::BatteryLevel::large));
-  EXPECT_LE(numbers(quality::BatteryLevel::large), std::uint64_t{2147483646});
-  EXPECT_GT(numbers(quality::BatteryLevel::large), std::uint64_t{1} << 30);
-  for (const auto level : {quality::BatteryLevel::small, quality::BatteryLevel::standard,
-                           quality::BatteryLevel::large}) {
-    for (const auto& row : quality::battery_table(level))
-      EXPECT_NO_THROW(quality::validate(row.test));
+  EXPECT_LT(numbers(battery::BatteryLevel::small), numbers(battery::BatteryLevel::standard));
+  EXPECT_LT(numbers(battery::BatteryLevel::standard), numbers(battery::BatteryLevel::large));
+  EXPECT_LE(numbers(battery::BatteryLevel::large), std::uint64_t{2147483646});
+  EXPECT_GT(numbers(battery::BatteryLevel::large), std::uint64_t{1} << 30);
+  for (const auto level : {battery::BatteryLevel::small, battery::BatteryLevel::standard,
+                           battery::BatteryLevel::large}) {
+    for (const auto& row : battery::battery_table(level))
+      EXPECT_NO_THROW(battery::validate(row.test));
   }
 }
 
 // The built-in small table on generators known to be poor and on a good one.
 TEST(Battery, KnownFailuresFail) {
-  const auto rows = quality::battery_table(quality::BatteryLevel::small);
-  std::vector<quality::BatteryGenerator> generators = quality::selection_generators();
-  generators.push_back({"RANDU", quality::congruential_source(65539, std::uint64_t{1} << 31, 1)});
-  generators.push_back({"mod 2^16", quality::congruential_source(25173, 1 << 16, 1)});
-  generators.push_back({"mt19937_64", quality::mt19937_64_source(20240601)});
-  const auto report = quality::run_battery(rows, generators, 0);
+  const auto rows = battery::battery_table(battery::BatteryLevel::small);
+  std::vector<battery::BatteryGenerator> generators = battery::selection_generators();
+  generators.push_back({"RANDU", battery::congruential_source(65539, std::uint64_t{1} << 31, 1)});
+  generators.push_back({"mod 2^16", battery::congruential_source(25173, 1 << 16, 1)});
+  generators.push_back({"mt19937_64", battery::mt19937_64_source(20240601)});
+  const auto report = battery::run_battery(rows, generators, 0);
   const auto verdict = [&](const char* test, const std::string& parameters, std::size_t g) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
       const auto& result = *report.results[row][g];

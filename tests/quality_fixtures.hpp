@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "quality/number_source.hpp"
+#include "battery/number_source.hpp"
 
 namespace quality_fixtures {
 
 // Plays back `words` from `offset` on, and fails the test that reads past them.
-class WordListSource final : public quality::NumberSource {
+class WordListSource final : public battery::NumberSource {
  public:
   explicit WordListSource(std::vector<std::uint32_t> words, std::size_t offset = 0)
       : words_(std::move(words)), next_(offset) {}

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "quality/kolmogorov_smirnov.hpp"
+#include "battery/kolmogorov_smirnov.hpp"
 
 namespace {
 
-using quality::kolmogorov_cdf;
+using battery::kolmogorov_cdf;
 
 double factorial(unsigned n) {
   return n <= 1 ? 1.0 : n * factorial(n - 1);
@@ -51,8 +51,8 @@ TEST(KolmogorovStatistic, HandComputed) {
   // Sorted 0.1, 0.4, 0.7: max of 1/3 - 0.1, 2/3 - 0.4, 1 - 0.7 and 0.1 - 0,
   // 0.4 - 1/3, 0.7 - 2/3: 0.3.
   const std::vector<double> sample{0.7, 0.1, 0.4};
-  EXPECT_NEAR(quality::kolmogorov_statistic(sample), 0.3, 1e-15);
-  EXPECT_THROW(quality::kolmogorov_statistic({}), std::invalid_argument);
+  EXPECT_NEAR(battery::kolmogorov_statistic(sample), 0.3, 1e-15);
+  EXPECT_THROW(battery::kolmogorov_statistic({}), std::invalid_argument);
 }
 
 }  // namespace

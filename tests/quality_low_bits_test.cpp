@@ -119,7 +119,7 @@ TEST(LowBitsSelections, Ranmc) {
 }
 
 TEST(LowBits, StopsWhenAsked) {
-  quality::CountingMeter meter;
+  support::CountingMeter meter;
   meter.request_stop();
   const quality::LowBitPeriods result =
       quality::low_bit_periods(CongruentialParameters{16807, 2147483647, 1}, 2, &meter);

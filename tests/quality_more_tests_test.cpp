@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "quality/battery_tests.hpp"
-#include "quality/runs_up_table.hpp"
+#include "battery/battery_tests.hpp"
+#include "battery/runs_up_table.hpp"
 #include "quality_fixtures.hpp"
 
 namespace {
@@ -15,22 +15,22 @@ namespace {
 using quality_fixtures::top_bits;
 using quality_fixtures::WordListSource;
 
-std::vector<std::uint64_t> tally_of(const quality::TestParameters& test,
+std::vector<std::uint64_t> tally_of(const battery::TestParameters& test,
                                     std::vector<std::uint32_t> words) {
   WordListSource source(std::move(words));
-  std::vector<std::uint64_t> tally(quality::tally_size(test), 0);
-  quality::tally_block(test, source, tally);
+  std::vector<std::uint64_t> tally(battery::tally_size(test), 0);
+  battery::tally_block(test, source, tally);
   return tally;
 }
 
 TEST(GapTest, CountsByHand) {
   // Marks in [0, 1/2) (top bit 0): 1 0 0 1 1 0 1 1 1 0 -> gaps 1, 0, 2, 3;
   // the open gap at the end is dropped. longest = 2: classes 0, 1, >= 2.
-  const quality::GapTest test{0, std::uint64_t{1} << 31, 2, 10};
+  const battery::GapTest test{0, std::uint64_t{1} << 31, 2, 10};
   EXPECT_EQ(tally_of(test, top_bits({1, 0, 0, 1, 1, 0, 1, 1, 1, 0}, 1)),
             (std::vector<std::uint64_t>{1, 1, 2}));
   // [2^32 - 1, 2^32): only the word 0xFFFFFFFF marks.
-  const quality::GapTest top{0xFFFFFFFFu, std::uint64_t{1} << 32, 3, 4};
+  const battery::GapTest top{0xFFFFFFFFu, std::uint64_t{1} << 32, 3, 4};
   EXPECT_EQ(tally_of(top, {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0}),
             (std::vector<std::uint64_t>{1, 1, 0, 0}));
 }
@@ -38,9 +38,9 @@ TEST(GapTest, CountsByHand) {
 TEST(GapTest, StatisticByHand) {
   // p = 1/2, longest 1: classes 0 (1/2) and >= 1 (1/2). 20 marks with gap 0
   // of 20 words: expected 10 and 10, X = (10^2 + 10^2) / 10 = 20, 1 d.f.
-  const quality::GapTest test{0, std::uint64_t{1} << 31, 1, 20};
+  const battery::GapTest test{0, std::uint64_t{1} << 31, 1, 20};
   WordListSource source(std::vector<std::uint32_t>(20, 0));
-  const auto result = quality::run_test(test, source, 1);
+  const auto result = battery::run_test(test, source, 1);
   EXPECT_EQ(result.statistic, 20.0);
   EXPECT_EQ(result.distribution.parameter, 1.0);
   EXPECT_NEAR(result.p_value, std::erfc(std::sqrt(10.0)), 1e-15);
@@ -50,25 +50,25 @@ TEST(GapTest, NoMarksFailWithoutEndingTheBattery) {
   // A generator that never enters [0, 1/8), such as x <- 2 x mod 3 (1/3 and
   // 2/3): no gap at all in 2^22 words, too few for the chi-square's classes.
   // The count of marks decides: 0 against a mean of 2^22 / 8 = 524288.
-  const quality::GapTest test{};
+  const battery::GapTest test{};
   const std::vector<std::uint64_t> none(test.longest + 1, 0);
-  const quality::TestResult result = quality::evaluate(quality::TestParameters{test}, none, 4);
+  const battery::TestResult result = battery::evaluate(battery::TestParameters{test}, none, 4);
   EXPECT_EQ(result.numbers, std::uint64_t{1} << 22);
   EXPECT_EQ(result.statistic, 0);
-  EXPECT_EQ(result.distribution.kind, quality::DistributionKind::poisson);
+  EXPECT_EQ(result.distribution.kind, battery::DistributionKind::poisson);
   EXPECT_EQ(result.distribution.parameter, 524288);
-  EXPECT_EQ(result.verdict, quality::Verdict::fail);
+  EXPECT_EQ(result.verdict, battery::Verdict::fail);
   // Three marks, all with gap 0: still too few for two classes of 5 expected.
   std::vector<std::uint64_t> three = none;
   three[0] = 3;
-  EXPECT_EQ(quality::evaluate(quality::TestParameters{test}, three, 4).verdict,
-            quality::Verdict::fail);
+  EXPECT_EQ(battery::evaluate(battery::TestParameters{test}, three, 4).verdict,
+            battery::Verdict::fail);
 }
 
 TEST(RunsUpTest, CountsByHand) {
   // 1 5 | 3 | 2 4 6 7 8 9 10 | 4 | 4 | 1 2 3: runs of 2, 1, 7 (>= 6), 1, 1, 3.
   // Equal words end a run.
-  const quality::RunsUpTest test{16};
+  const battery::RunsUpTest test{16};
   EXPECT_EQ(tally_of(test, {1, 5, 3, 2, 4, 6, 7, 8, 9, 10, 4, 4, 1, 2, 3, 0}),
             (std::vector<std::uint64_t>{4, 1, 1, 0, 0, 1}));  // the 0 is a run of 1
 }
@@ -152,8 +152,8 @@ TEST(RunsUpTable, DerivedAgain) {
   const auto longer = run_moments(41);
   std::array<std::array<double, 6>, 6> rate{};  // S: the covariance per number
   for (int a = 0; a < 6; ++a) {
-    EXPECT_NEAR(longer.mean[a] - shorter.mean[a], quality::runs_up_rate[a], 1e-12) << a;
-    EXPECT_NEAR(shorter.mean[a] - 40 * quality::runs_up_rate[a], quality::runs_up_offset[a], 1e-10);
+    EXPECT_NEAR(longer.mean[a] - shorter.mean[a], battery::runs_up_rate[a], 1e-12) << a;
+    EXPECT_NEAR(shorter.mean[a] - 40 * battery::runs_up_rate[a], battery::runs_up_offset[a], 1e-10);
     for (int b = 0; b < 6; ++b) {
       const auto covariance = [&](const RunMoments& m) {
         return m.second[a][b] - m.mean[a] * m.mean[b];
@@ -165,7 +165,7 @@ TEST(RunsUpTable, DerivedAgain) {
   for (int a = 0; a < 6; ++a) {
     for (int b = 0; b < 6; ++b) {
       double product = 0;
-      for (int k = 0; k < 6; ++k) product += quality::runs_up_inverse[a][k] * rate[k][b];
+      for (int k = 0; k < 6; ++k) product += battery::runs_up_inverse[a][k] * rate[k][b];
       EXPECT_NEAR(product, a == b ? 1.0 : 0.0, 1e-6) << a << " " << b;
     }
   }
@@ -176,14 +176,14 @@ TEST(RunsUpTable, DerivedAgain) {
       {22615, 45234, 67852, 90470, 113262, 139476}, {27892, 55789, 83685, 111580, 139476, 172860}};
   for (int a = 0; a < 6; ++a) {
     for (int b = 0; b < 6; ++b) {
-      EXPECT_NEAR(quality::runs_up_inverse[a][b], knuth[a][b], 0.6) << a << " " << b;
+      EXPECT_NEAR(battery::runs_up_inverse[a][b], knuth[a][b], 0.6) << a << " " << b;
     }
   }
 }
 
 TEST(MaximumOfTTest, CountsAndProbabilitiesByHand) {
   // Top 2 bits, t = 2: pairs (0,3) (1,1) (2,0) (0,0): maxima 3, 1, 2, 0.
-  const quality::MaximumOfTTest test{2, 2, 4};
+  const battery::MaximumOfTTest test{2, 2, 4};
   EXPECT_EQ(tally_of(test, top_bits({0, 3, 1, 1, 2, 0, 0, 0}, 2)),
             (std::vector<std::uint64_t>{1, 1, 1, 1}));
   // Probabilities (j+1)^2 - j^2 over 16: 1, 3, 5, 7 /16. With 16 pairs whose
@@ -198,7 +198,7 @@ TEST(MaximumOfTTest, CountsAndProbabilitiesByHand) {
     }
   }
   WordListSource source(top_bits(words, 2));
-  const auto result = quality::run_test(quality::MaximumOfTTest{2, 2, 16}, source, 1);
+  const auto result = battery::run_test(battery::MaximumOfTTest{2, 2, 16}, source, 1);
   EXPECT_DOUBLE_EQ(result.statistic, 1.0 + 9.0 / 7);
   EXPECT_EQ(result.distribution.parameter, 1.0);
 }
@@ -224,7 +224,7 @@ TEST(CollisionLaw, BruteForce) {
       }
       ++counted[collisions];
     }
-    const auto law = quality::collision_law(n, k);
+    const auto law = battery::collision_law(n, k);
     for (unsigned c = 0; c < n; ++c) {
       EXPECT_NEAR(c < law.size() ? law[c] : 0.0, static_cast<double>(counted[c]) / total, 1e-15)
           << c;
@@ -235,16 +235,16 @@ TEST(CollisionLaw, BruteForce) {
 TEST(CollisionTest, CountsAndPValueByHand) {
   // Top 2 bits, t = 1: urns 3, 1, 3, 3 -> 2 collisions; with n = 4, k = 4
   // P(C >= 2) = 1 - P(0) - P(1) = 1 - 24/256 - 144/256 = 88/256.
-  const quality::CollisionTest test{2, 1, 4};
+  const battery::CollisionTest test{2, 1, 4};
   WordListSource source(top_bits({3, 1, 3, 3}, 2));
-  const auto result = quality::run_test(test, source, 1);
+  const auto result = battery::run_test(test, source, 1);
   EXPECT_EQ(result.statistic, 2.0);
   EXPECT_NEAR(result.p_value, 88.0 / 256, 1e-15);
   EXPECT_NEAR(result.p_left, 1 - 4.0 / 256, 1e-15);  // P(C = 3) = 4 / 256: all in one urn
   // Two blocks: the law of the sum is the convolution, by hand for n = 2,
   // k = 4: C in {0, 1} with 3/4, 1/4; the sum of two is 2 with 1/16.
   WordListSource pairs(top_bits({1, 1, 2, 2}, 2));
-  const auto two = quality::run_test(quality::CollisionTest{2, 1, 2}, pairs, 2);
+  const auto two = battery::run_test(battery::CollisionTest{2, 1, 2}, pairs, 2);
   EXPECT_EQ(two.statistic, 2.0);
   EXPECT_NEAR(two.p_value, 1.0 / 16, 1e-15);
   EXPECT_NEAR(two.distribution.parameter, 0.5, 1e-15);

@@ -5,16 +5,16 @@
 #include <random>
 #include <vector>
 
+#include "battery/number_source.hpp"
 #include "generators/congruential.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
-#include "quality/number_source.hpp"
 
 namespace {
 
-using quality::word_of;
+using battery::word_of;
 
-std::vector<std::uint32_t> draw(const quality::SourceFactory& factory, std::uint64_t offset,
+std::vector<std::uint32_t> draw(const battery::SourceFactory& factory, std::uint64_t offset,
                                 std::size_t count) {
   std::vector<std::uint32_t> words(count);
   factory(offset)->fill(words);
@@ -44,15 +44,15 @@ TEST(SelectionSource, WordsOfTheRoutinesFromTheStart) {
     ranpr.push_back(word_of(generators::RANPR(dseed)));
     ranps.push_back(word_of(generators::RANPS(sseed)));
   }
-  EXPECT_EQ(draw(quality::selection_source(1), 0, count), ranmc);
-  EXPECT_EQ(draw(quality::selection_source(2), 0, count), ranpi);
-  EXPECT_EQ(draw(quality::selection_source(3), 0, count), ranpr);
-  EXPECT_EQ(draw(quality::selection_source(4), 0, count), ranps);
+  EXPECT_EQ(draw(battery::selection_source(1), 0, count), ranmc);
+  EXPECT_EQ(draw(battery::selection_source(2), 0, count), ranpi);
+  EXPECT_EQ(draw(battery::selection_source(3), 0, count), ranpr);
+  EXPECT_EQ(draw(battery::selection_source(4), 0, count), ranps);
   // The second number of RANPI: 16807^2 = 282475249, w = 2 x 282475249 (the
   // scale's excess adds less than one unit).
   EXPECT_EQ(ranpi[1], 2u * 282475249u);
   // Words in pieces continue where the last piece ended.
-  auto source = quality::selection_source(1)(0);
+  auto source = battery::selection_source(1)(0);
   std::vector<std::uint32_t> pieces(count);
   source->fill(std::span(pieces).first(7));
   source->fill(std::span(pieces).subspan(7));
@@ -64,7 +64,7 @@ TEST(SelectionSource, WordsOfTheRoutinesFromTheStart) {
 TEST(SelectionSource, OffsetsAgreeWithStepping) {
   for (int selection = 1; selection <= 4; ++selection) {
     SCOPED_TRACE(selection);
-    const auto factory = quality::selection_source(selection);
+    const auto factory = battery::selection_source(selection);
     const auto run = draw(factory, 0, 30000);
     for (const std::uint64_t offset : {1u, 999u, 20000u}) {
       const auto later = draw(factory, offset, 10000);
@@ -73,43 +73,43 @@ TEST(SelectionSource, OffsetsAgreeWithStepping) {
   }
   const std::uint64_t minstd_period = 2147483646;
   for (int selection = 2; selection <= 4; ++selection) {
-    EXPECT_EQ(draw(quality::selection_source(selection), minstd_period + 5, 100),
-              draw(quality::selection_source(selection), 5, 100));
+    EXPECT_EQ(draw(battery::selection_source(selection), minstd_period + 5, 100),
+              draw(battery::selection_source(selection), 5, 100));
   }
   const std::uint64_t ranmc_period = std::uint64_t{1} << 30;
-  EXPECT_EQ(draw(quality::selection_source(1), ranmc_period + 3, 100),
-            draw(quality::selection_source(1), 3, 100));
+  EXPECT_EQ(draw(battery::selection_source(1), ranmc_period + 3, 100),
+            draw(battery::selection_source(1), 3, 100));
 }
 
 TEST(CongruentialSource, RanduByHand) {
   // x1 = 65539, x2 = 65539^2 mod 2^31 = 393225, x3 = 65539 x 393225 mod 2^31
   // = 1769499; w = 2 x (words of 31 bits).
-  const auto randu = quality::congruential_source(65539, std::uint64_t{1} << 31, 1);
+  const auto randu = battery::congruential_source(65539, std::uint64_t{1} << 31, 1);
   EXPECT_EQ(draw(randu, 0, 3), (std::vector<std::uint32_t>{131078, 786450, 3538998}));
   EXPECT_EQ(draw(randu, 2, 1), (std::vector<std::uint32_t>{3538998}));
   // Modulus 2^32 - 5 (not a power of two): w = floor(x 2^32 / m).
-  const auto odd = quality::congruential_source(3, 4294967291u, 4294967290u);
+  const auto odd = battery::congruential_source(3, 4294967291u, 4294967290u);
   // x1 = 3 (m - 1) mod m = m - 3: floor((m - 3) 2^32 / m) = floor(2^32 - 3.0000000035)
   // = 4294967292.
   EXPECT_EQ(draw(odd, 0, 1), (std::vector<std::uint32_t>{4294967292u}));
 }
 
 TEST(CongruentialSource, RejectsBadParameters) {
-  EXPECT_THROW(quality::congruential_source(5, 1, 1), std::invalid_argument);
-  EXPECT_THROW(quality::congruential_source(5, (std::uint64_t{1} << 32) + 1, 1),
+  EXPECT_THROW(battery::congruential_source(5, 1, 1), std::invalid_argument);
+  EXPECT_THROW(battery::congruential_source(5, (std::uint64_t{1} << 32) + 1, 1),
                std::invalid_argument);
-  EXPECT_THROW(quality::congruential_source(0, 16, 1), std::invalid_argument);
-  EXPECT_THROW(quality::congruential_source(5, 16, 0), std::invalid_argument);
-  EXPECT_THROW(quality::congruential_source(5, 16, 16), std::invalid_argument);
-  EXPECT_THROW(quality::selection_source(5), std::invalid_argument);
-  EXPECT_THROW(quality::selection_source(0), std::invalid_argument);
+  EXPECT_THROW(battery::congruential_source(0, 16, 1), std::invalid_argument);
+  EXPECT_THROW(battery::congruential_source(5, 16, 0), std::invalid_argument);
+  EXPECT_THROW(battery::congruential_source(5, 16, 16), std::invalid_argument);
+  EXPECT_THROW(battery::selection_source(5), std::invalid_argument);
+  EXPECT_THROW(battery::selection_source(0), std::invalid_argument);
 }
 
 TEST(Mt19937Source, SeededPerOffset) {
-  const auto factory = quality::mt19937_64_source(42);
+  const auto factory = battery::mt19937_64_source(42);
   EXPECT_EQ(draw(factory, 7, 50), draw(factory, 7, 50));
   EXPECT_NE(draw(factory, 7, 50), draw(factory, 8, 50));
-  EXPECT_NE(draw(factory, 7, 50), draw(quality::mt19937_64_source(43), 7, 50));
+  EXPECT_NE(draw(factory, 7, 50), draw(battery::mt19937_64_source(43), 7, 50));
   // The high half of the engine's outputs.
   std::seed_seq sequence{42u, 0u, 0u, 0u};
   std::mt19937_64 engine(sequence);

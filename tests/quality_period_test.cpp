@@ -133,7 +133,7 @@ TEST(Inverse, AgainstProducts) {
 }
 
 // A meter that asks to stop once it has seen `limit` steps.
-class StopAfter final : public quality::WorkMeter {
+class StopAfter final : public support::WorkMeter {
  public:
   explicit StopAfter(std::uint64_t limit) : limit_(limit) {}
   void advance(std::uint64_t steps) override { seen_ += steps; }
@@ -150,7 +150,7 @@ TEST(PeriodWalk, ConfirmsOnAnyNumberOfThreads) {
   const std::uint64_t period = quality::period_of(parameters).length;
   ASSERT_EQ(period, walked_period(5, 16777213, 1));
   for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
-    quality::CountingMeter meter;
+    support::CountingMeter meter;
     const quality::PeriodWalk walk = quality::walk_period(parameters, period, threads, &meter);
     EXPECT_TRUE(walk.confirmed()) << threads;
     EXPECT_EQ(walk.steps, period);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "quality/reference_source.hpp"
+#include "battery/reference_source.hpp"
 
 namespace {
 
@@ -17,11 +17,11 @@ namespace {
 template <typename Engine>
 std::vector<std::uint32_t> drawn_in_order(Engine engine, std::size_t n) {
   std::vector<std::uint32_t> words(n);
-  for (auto& word : words) word = quality::word_of(engine.next_double());
+  for (auto& word : words) word = battery::word_of(engine.next_double());
   return words;
 }
 
-std::vector<std::uint32_t> from_source(const quality::SourceFactory& factory, std::uint64_t offset,
+std::vector<std::uint32_t> from_source(const battery::SourceFactory& factory, std::uint64_t offset,
                                        std::size_t n) {
   std::vector<std::uint32_t> words(n);
   factory(offset)->fill(words);
@@ -32,7 +32,7 @@ template <typename Engine>
 void check_positions(const char* name) {
   constexpr std::size_t total = 30000;
   const std::vector<std::uint32_t> expected = drawn_in_order(Engine{}, total);
-  const quality::SourceFactory factory = quality::reference_source(generators::Reference{Engine{}});
+  const battery::SourceFactory factory = battery::reference_source(generators::Reference{Engine{}});
   // Later first, then an offset just where a source ended, then earlier ones,
   // then a few at once from several threads.
   const std::uint64_t offsets[] = {20000, 1000, 0, 1000 + 700, 19999, 5};
@@ -65,7 +65,7 @@ TEST(ReferenceSource, EveryOffsetIsThatOfTheSequence) {
 TEST(ReferenceSource, McgWordsAreExactQuotients) {
   // floor(x 2^32 / m) from the integers, not through the double x / m.
   const generators::ParametricMcg mcg({48271, 2147483647, 12345});
-  const quality::SourceFactory factory = quality::reference_source(generators::Reference{mcg});
+  const battery::SourceFactory factory = battery::reference_source(generators::Reference{mcg});
   const std::vector<std::uint32_t> got = from_source(factory, 1000, 50);
   std::uint64_t x = 12345;
   for (int i = 0; i < 1000; ++i) x = x * 48271 % 2147483647;
@@ -79,7 +79,7 @@ TEST(ReferenceSource, AStopLeavesNoMisplacedCheckpoint) {
   // A stop during a long jump gives a source the caller must not use; the
   // sources made afterwards are placed right.
   bool stop = true;
-  const quality::SourceFactory factory = quality::reference_source(
+  const battery::SourceFactory factory = battery::reference_source(
       generators::Reference{generators::StdMt19937{}}, [&] { return stop; });
   factory(1 << 20);  // given up on the way
   stop = false;

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "quality/battery.hpp"
-#include "quality/kolmogorov_smirnov.hpp"
+#include "battery/battery.hpp"
+#include "battery/kolmogorov_smirnov.hpp"
 
 namespace {
 
@@ -17,16 +17,16 @@ constexpr std::size_t repetitions = 100;
 constexpr double uniform_threshold = 1e-3;
 
 TEST(TableUniformity, SmallBatteryRowsGiveUniformPValues) {
-  const auto rows = quality::battery_table(quality::BatteryLevel::small);
-  std::vector<quality::BatteryGenerator> streams;
+  const auto rows = battery::battery_table(battery::BatteryLevel::small);
+  std::vector<battery::BatteryGenerator> streams;
   for (std::size_t seed = 1; seed <= repetitions; ++seed) {
-    streams.push_back({"mt19937_64", quality::mt19937_64_source(1000 + seed)});
+    streams.push_back({"mt19937_64", battery::mt19937_64_source(1000 + seed)});
   }
-  const auto report = quality::run_battery(rows, streams, 0);
+  const auto report = battery::run_battery(rows, streams, 0);
   for (const auto& row : report.results) {
     std::vector<double> p_values;
     for (const auto& result : row) p_values.push_back(result->p_value);
-    EXPECT_GT(quality::kolmogorov_p_value(p_values), uniform_threshold)
+    EXPECT_GT(battery::kolmogorov_p_value(p_values), uniform_threshold)
         << row[0]->test << " " << row[0]->parameters;
   }
 }

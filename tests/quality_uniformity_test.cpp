@@ -8,8 +8,8 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <vector>
 
-#include "quality/battery.hpp"
-#include "quality/kolmogorov_smirnov.hpp"
+#include "battery/battery.hpp"
+#include "battery/kolmogorov_smirnov.hpp"
 
 namespace {
 
@@ -20,32 +20,32 @@ constexpr double uniform_threshold = 1e-3;
 
 // Every test kind with parameters small enough to repeat; the Poisson means
 // are large enough (64) that the steps of a discrete law stay small.
-std::vector<quality::BatteryRow> uniformity_table() {
+std::vector<battery::BatteryRow> uniformity_table() {
   return {
-      {quality::FrequencyTest{24, 8, 1 << 12}, 4},
-      {quality::FrequencyTest{1, 8, 1 << 12}, 4},
-      {quality::SerialTest{6, 2, 1 << 14}, 1},
-      {quality::SerialTest{4, 3, 1 << 14}, 1},
-      {quality::GapTest{0, std::uint64_t{1} << 29, 32, 1 << 14}, 1},
-      {quality::RunsUpTest{1 << 14}, 1},
-      {quality::MaximumOfTTest{6, 4, 1 << 12}, 1},
-      {quality::CollisionTest{10, 2, 1 << 12}, 4},
-      {quality::BirthdaySpacingsTest{16, 2, 1 << 12}, 16},
-      {quality::BinaryRankTest{1 << 10}, 1},
+      {battery::FrequencyTest{24, 8, 1 << 12}, 4},
+      {battery::FrequencyTest{1, 8, 1 << 12}, 4},
+      {battery::SerialTest{6, 2, 1 << 14}, 1},
+      {battery::SerialTest{4, 3, 1 << 14}, 1},
+      {battery::GapTest{0, std::uint64_t{1} << 29, 32, 1 << 14}, 1},
+      {battery::RunsUpTest{1 << 14}, 1},
+      {battery::MaximumOfTTest{6, 4, 1 << 12}, 1},
+      {battery::CollisionTest{10, 2, 1 << 12}, 4},
+      {battery::BirthdaySpacingsTest{16, 2, 1 << 12}, 16},
+      {battery::BinaryRankTest{1 << 10}, 1},
   };
 }
 
-std::vector<quality::BatteryGenerator> reference_streams() {
-  std::vector<quality::BatteryGenerator> streams;
+std::vector<battery::BatteryGenerator> reference_streams() {
+  std::vector<battery::BatteryGenerator> streams;
   for (std::size_t seed = 1; seed <= repetitions; ++seed) {
-    streams.push_back({"mt19937_64", quality::mt19937_64_source(seed)});
+    streams.push_back({"mt19937_64", battery::mt19937_64_source(seed)});
   }
   return streams;
 }
 
-const quality::BatteryReport& report() {
+const battery::BatteryReport& report() {
   static const auto rows = uniformity_table();
-  static const auto result = quality::run_battery(rows, reference_streams(), 0);
+  static const auto result = battery::run_battery(rows, reference_streams(), 0);
   return result;
 }
 
@@ -53,7 +53,7 @@ TEST(Uniformity, PValuesOfEveryTestAreUniform) {
   for (const auto& row : report().results) {
     std::vector<double> p_values;
     for (const auto& result : row) p_values.push_back(result->p_value);
-    const double uniformity = quality::kolmogorov_p_value(p_values);
+    const double uniformity = battery::kolmogorov_p_value(p_values);
     EXPECT_GT(uniformity, uniform_threshold) << row[0]->test << " " << row[0]->parameters;
   }
 }
@@ -63,7 +63,7 @@ TEST(Uniformity, PValuesOfEveryTestAreUniform) {
 // from uniform.
 TEST(Uniformity, CatchesAWrongDistribution) {
   for (const auto& row : report().results) {
-    if (row[0]->distribution.kind != quality::DistributionKind::chi_square) continue;
+    if (row[0]->distribution.kind != battery::DistributionKind::chi_square) continue;
     const double degrees = row[0]->distribution.parameter;
     const double wrong_degrees = degrees < 10 ? degrees + 2 : degrees * 1.1;
     const boost::math::chi_squared_distribution<double> wrong(wrong_degrees);
@@ -71,7 +71,7 @@ TEST(Uniformity, CatchesAWrongDistribution) {
     for (const auto& result : row) {
       p_values.push_back(boost::math::cdf(boost::math::complement(wrong, result->statistic)));
     }
-    EXPECT_LT(quality::kolmogorov_p_value(p_values), uniform_threshold)
+    EXPECT_LT(battery::kolmogorov_p_value(p_values), uniform_threshold)
         << row[0]->test << " " << row[0]->parameters;
   }
 }

@@ -132,7 +132,7 @@ TEST(ValueScan, StateOrder) {
 }
 
 TEST(ValueScan, StopsWhenAsked) {
-  quality::CountingMeter meter;
+  support::CountingMeter meter;
   meter.request_stop();
   const quality::ValueScan scan = quality::scan_values(Selection::ranpi, 2, &meter);
   EXPECT_TRUE(scan.stopped);

@@ -73,7 +73,7 @@ std::string quality_csv(const QualityReport& report) {
     if (entry.analysis) add_analysis(rows, entry.subject.name, *entry.analysis);
   }
   if (report.battery) {
-    const quality::BatteryReport& battery = *report.battery;
+    const battery::BatteryReport& battery = *report.battery;
     for (std::size_t row = 0; row < battery.rows.size(); ++row) {
       const std::string label = test_label(battery, row);
       for (std::size_t g = 0; g < battery.generators.size(); ++g) {
@@ -83,7 +83,7 @@ std::string quality_csv(const QualityReport& report) {
         rows.add(name, "battery", "statistic", label, result->statistic);
         rows.add(name, "battery", "p_value", label, figure_text(result->p_value, 4));
         rows.add(name, "battery", "p_left", label, figure_text(result->p_left, 4));
-        rows.add(name, "battery", "verdict", label, quality::verdict_name(result->verdict));
+        rows.add(name, "battery", "verdict", label, battery::verdict_name(result->verdict));
       }
     }
   }

@@ -27,7 +27,7 @@ std::string quality_heading(const QualityReport& report) {
     if (plan.scan_values && selections) text += "; value scan";
     if (plan.verify) text += "; periods walked";
   }
-  if (plan.tests) text += fmt::format("; battery {}", quality::level_name(*plan.tests));
+  if (plan.tests) text += fmt::format("; battery {}", battery::level_name(*plan.tests));
   return text;
 }
 
@@ -40,8 +40,8 @@ std::string thresholds_note() {
       "A test fails (X) where its p-value is below {:g} or above 1 - {:g}, and is suspect (?) "
       "where it lies outside [{:g}, 1 - {:g}]; p = P(X >= statistic) under independent uniform "
       "words, and 1-x is a left tail P(X <= statistic) = x.",
-      quality::fail_threshold, quality::fail_threshold, quality::suspect_threshold,
-      quality::suspect_threshold);
+      battery::fail_threshold, battery::fail_threshold, battery::suspect_threshold,
+      battery::suspect_threshold);
 }
 
 double rounded(double value, int digits) {
@@ -60,7 +60,7 @@ std::string figure_text(double value, int digits) {
   return fmt::format("{}", rounded(value, digits));
 }
 
-std::string p_text(const quality::TestResult& result) {
+std::string p_text(const battery::TestResult& result) {
   if (result.p_left < 1e-3 && result.p_left < result.p_value) {
     // A left tail below the doubles' range is 0: "1-0".
     return result.p_left == 0 ? std::string("1-0") : "1-" + fmt::format("{:.1e}", result.p_left);
@@ -70,34 +70,34 @@ std::string p_text(const quality::TestResult& result) {
   return fmt::format("{:.4f}", result.p_value);
 }
 
-const char* verdict_mark(quality::Verdict verdict) {
+const char* verdict_mark(battery::Verdict verdict) {
   switch (verdict) {
-    case quality::Verdict::fail:
+    case battery::Verdict::fail:
       return "X";
-    case quality::Verdict::suspect:
+    case battery::Verdict::suspect:
       return "?";
-    case quality::Verdict::pass:
+    case battery::Verdict::pass:
       break;
   }
   return "";
 }
 
-std::string test_label(const quality::BatteryReport& battery, std::size_t row) {
+std::string test_label(const battery::BatteryReport& battery, std::size_t row) {
   for (const auto& result : battery.results[row]) {
     if (result) return result->test + " " + result->parameters;
   }
   return fmt::format("row {} (not finished)", row + 1);
 }
 
-VerdictCounts verdict_counts(const quality::BatteryReport& battery, std::size_t generator) {
+VerdictCounts verdict_counts(const battery::BatteryReport& battery, std::size_t generator) {
   VerdictCounts counts;
   for (const auto& row : battery.results) {
     const auto& result = row[generator];
     if (!result) {
       ++counts.missing;
-    } else if (result->verdict == quality::Verdict::fail) {
+    } else if (result->verdict == battery::Verdict::fail) {
       ++counts.fail;
-    } else if (result->verdict == quality::Verdict::suspect) {
+    } else if (result->verdict == battery::Verdict::suspect) {
       ++counts.suspect;
     } else {
       ++counts.pass;
@@ -134,7 +134,7 @@ std::string period_rule_text(const quality::GeneratorAnalysis& analysis) {
                      period.modulus_of_orbit);
 }
 
-std::string lattice_text(const quality::LatticeTest& test) {
+std::string lattice_text(const quality::SpectralTest& test) {
   std::string text = fmt::format("the lattice of {} modulo {}", test.multiplier, test.modulus);
   if (test.lattice == quality::LatticeKind::quarter_modulus) {
     text +=

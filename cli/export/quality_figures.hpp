@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "battery/result.hpp"
 #include "cli/quality_report.hpp"
 #include "quality/factorization.hpp"
-#include "quality/test_result.hpp"
 
 namespace cli {
 
@@ -39,14 +39,14 @@ std::string figure_text(double value, int digits);
 
 // A p-value as the tables show it: "0.4485"; "3.2e-12" near 0; near 1 its
 // left tail, "1-3.1e-07" (P(X <= statistic) = 3.1e-07).
-std::string p_text(const quality::TestResult& result);
+std::string p_text(const battery::TestResult& result);
 
 // The mark of a verdict in the tables: "" pass, "?" suspect, "X" fail.
-const char* verdict_mark(quality::Verdict verdict);
+const char* verdict_mark(battery::Verdict verdict);
 
 // "frequency bits 24..31": the test and its parameters; of a row no
 // generator finished, "row 3 (not finished)".
-std::string test_label(const quality::BatteryReport& battery, std::size_t row);
+std::string test_label(const battery::BatteryReport& battery, std::size_t row);
 
 // The verdict counts of one generator over the battery's finished rows.
 struct VerdictCounts {
@@ -55,7 +55,7 @@ struct VerdictCounts {
   int fail = 0;
   int missing = 0;  // rows not finished
 };
-VerdictCounts verdict_counts(const quality::BatteryReport& battery, std::size_t generator);
+VerdictCounts verdict_counts(const battery::BatteryReport& battery, std::size_t generator);
 
 // "2147483646 = 2 * 3^2 * 7 * 11 * 31 * 151 * 331"; "1073741824 = 2^30".
 std::string factored(std::uint64_t n, const std::vector<quality::PrimePower>& factors);
@@ -64,7 +64,7 @@ std::string factored(std::uint64_t n, const std::vector<quality::PrimePower>& fa
 std::string period_rule_text(const quality::GeneratorAnalysis& analysis);
 
 // The lattice the spectral test took: "x <- 663608941 x mod 1073741824 (m/4: ...)".
-std::string lattice_text(const quality::LatticeTest& test);
+std::string lattice_text(const quality::SpectralTest& test);
 
 // "1 step", "64 steps".
 std::string steps_text(std::uint64_t steps);

@@ -75,7 +75,7 @@ json low_bits_json(const quality::LowBitPeriods& bits) {
       {"sequence_period", bits.sequence_period}, {"periods", periods}, {"complete", !bits.stopped}};
 }
 
-json spectral_json(const quality::LatticeTest& test) {
+json spectral_json(const quality::SpectralTest& test) {
   json dimensions = json::array();
   for (const quality::LatticeDimension& d : test.dimensions) {
     dimensions.push_back({{"t", d.dimension},
@@ -125,7 +125,7 @@ json generator_json(const QualityReport& report, std::size_t index) {
 }
 
 json battery_json(const QualityReport& report) {
-  const quality::BatteryReport& battery = *report.battery;
+  const battery::BatteryReport& battery = *report.battery;
   json tests = json::array();
   for (std::size_t row = 0; row < battery.rows.size(); ++row) {
     json results = json::array();
@@ -140,22 +140,22 @@ json battery_json(const QualityReport& report) {
         first = {{"test", result->test},
                  {"parameters", result->parameters},
                  {"numbers", result->numbers},
-                 {"distribution", quality::describe(result->distribution)}};
+                 {"distribution", battery::describe(result->distribution)}};
       }
       results.push_back({{"generator", battery.generators[g]},
                          {"statistic", result->statistic},
                          {"p_value", rounded(result->p_value, p_digits)},
                          {"p_left", rounded(result->p_left, p_digits)},
-                         {"verdict", quality::verdict_name(result->verdict)}});
+                         {"verdict", battery::verdict_name(result->verdict)}});
     }
     if (first.is_null()) first = {{"test", test_label(battery, row)}};
     first["results"] = results;
     tests.push_back(first);
   }
   return {
-      {"level", quality::level_name(*report.plan.tests)},
-      {"numbers_per_generator", quality::battery_numbers(battery.rows)},
-      {"thresholds", {{"fail", quality::fail_threshold}, {"suspect", quality::suspect_threshold}}},
+      {"level", battery::level_name(*report.plan.tests)},
+      {"numbers_per_generator", battery::battery_numbers(battery.rows)},
+      {"thresholds", {{"fail", battery::fail_threshold}, {"suspect", battery::suspect_threshold}}},
       {"complete", battery.complete},
       {"tests", tests}};
 }
@@ -175,7 +175,7 @@ std::string quality_json(const QualityReport& report) {
                      {"dimensions", plan.dimensions},
                      {"verify", plan.verify},
                      {"value_scan", plan.scan_values},
-                     {"tests", plan.tests ? json(quality::level_name(*plan.tests)) : json()}}}};
+                     {"tests", plan.tests ? json(battery::level_name(*plan.tests)) : json()}}}};
   json generators = json::array();
   for (std::size_t i = 0; i < report.entries.size(); ++i) {
     generators.push_back(generator_json(report, i));

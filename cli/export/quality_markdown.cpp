@@ -80,10 +80,10 @@ std::string values_list(const quality::ValueScan& v) {
 }
 
 std::string battery_table_text(const QualityReport& report) {
-  const quality::BatteryReport& battery = *report.battery;
+  const battery::BatteryReport& battery = *report.battery;
   std::string text =
       fmt::format("## Battery {}\n\n{} numbers of each generator. {}\n\n| Test | Law |",
-                  quality::level_name(*report.plan.tests), quality::battery_numbers(battery.rows),
+                  battery::level_name(*report.plan.tests), battery::battery_numbers(battery.rows),
                   thresholds_note());
   for (const std::string& name : battery.generators) text += fmt::format(" {} |", cell(name));
   text += "\n|---|---|";
@@ -98,9 +98,9 @@ std::string battery_table_text(const QualityReport& report) {
         cells += " - |";
         continue;
       }
-      law = quality::describe(result->distribution);
+      law = battery::describe(result->distribution);
       cells += fmt::format(" {} (p {}){} |", figure_text(result->statistic, 6), p_text(*result),
-                           result->verdict == quality::Verdict::pass
+                           result->verdict == battery::Verdict::pass
                                ? ""
                                : fmt::format(" **{}**", verdict_mark(result->verdict)));
     }

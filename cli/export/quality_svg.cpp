@@ -133,7 +133,7 @@ double merit_chart(Canvas& canvas, const QualityReport& report, double top) {
     canvas.text(plot_left - 6, y + 4, 11, fmt::format("{:.2f}", q / 4.0), "end");
   }
   for (std::size_t g = 0; g < analysed.size(); ++g) {
-    const quality::LatticeTest& test = analysed[g]->analysis->spectral;
+    const quality::SpectralTest& test = analysed[g]->analysis->spectral;
     const double left = group_left[g] + 8;
     for (std::size_t i = 0; i < test.dimensions.size(); ++i) {
       const double s = std::clamp(test.dimensions[i].figure_of_merit, 0.0, 1.0);
@@ -279,20 +279,20 @@ double squares(Canvas& canvas, const QualityReport& report, double top) {
 // The colour of a result: green near p = 1/2, through yellow at the
 // suspect threshold, to red at the failing one, on the scale of log10 of
 // the nearer tail.
-std::string p_colour(const quality::TestResult& result) {
+std::string p_colour(const battery::TestResult& result) {
   const double tail = std::max(std::min(result.p_value, result.p_left), 1e-300);
   const double depth =
-      std::clamp(-std::log10(tail) / -std::log10(quality::fail_threshold), 0.0, 1.0);
+      std::clamp(-std::log10(tail) / -std::log10(battery::fail_threshold), 0.0, 1.0);
   const double hue = 120 * (1 - depth);
   return fmt::format("hsl({:.0f}, 70%, {:.0f}%)", hue,
-                     result.verdict == quality::Verdict::fail ? 50.0 : 62.0);
+                     result.verdict == battery::Verdict::fail ? 50.0 : 62.0);
 }
 
 double battery_grid(Canvas& canvas, const QualityReport& report, double top) {
-  const quality::BatteryReport& battery = *report.battery;
+  const battery::BatteryReport& battery = *report.battery;
   canvas.text(margin, top + 16, 15,
               fmt::format("Battery {}: p-values of each test and generator",
-                          quality::level_name(*report.plan.tests)),
+                          battery::level_name(*report.plan.tests)),
               "start", " font-weight=\"bold\"");
   double y = paragraph(canvas, margin, top + 38, 11, thresholds_note(), content_width);
   double label_width = 0;
@@ -322,7 +322,7 @@ double battery_grid(Canvas& canvas, const QualityReport& report, double top) {
                       x, y, cell, row_height, fill),
           x + cell, y + row_height);
       const std::string label =
-          result ? p_text(*result) + (result->verdict == quality::Verdict::pass
+          result ? p_text(*result) + (result->verdict == battery::Verdict::pass
                                           ? std::string()
                                           : std::string(" ") + verdict_mark(result->verdict))
                  : "-";

@@ -124,7 +124,7 @@ std::string low_bits_paragraph(const quality::LowBitPeriods& bits) {
   return text;
 }
 
-std::string spectral_paragraph(const quality::LatticeTest& test) {
+std::string spectral_paragraph(const quality::SpectralTest& test) {
   std::string text = labelled("Spectral", "test of " + lattice_text(test) + ":");
   text += fmt::format("{:12}{:>3}{:>16}{:>14}{:>13}{:>9}{:>11}\n", "", "t", "nu_t^2", "1/nu_t",
                       "hyperplanes", "S_t", "mu_t");
@@ -141,13 +141,13 @@ std::string spectral_paragraph(const quality::LatticeTest& test) {
 }
 
 std::string battery_section(const QualityReport& report) {
-  const quality::BatteryReport& battery = *report.battery;
-  const std::vector<quality::BatteryRow>& rows = battery.rows;
+  const battery::BatteryReport& battery = *report.battery;
+  const std::vector<battery::BatteryRow>& rows = battery.rows;
   std::string text = wrapped(
       "", "",
       fmt::format("Battery {}: {} numbers of each generator, each test on its own segment of the "
                   "sequence, placed by jump-ahead.",
-                  quality::level_name(*report.plan.tests), quality::battery_numbers(rows)));
+                  battery::level_name(*report.plan.tests), battery::battery_numbers(rows)));
   text += wrapped("", "", thresholds_note());
   for (std::size_t first = 0; first < battery.generators.size(); first += generators_per_table) {
     const std::size_t last = std::min(first + generators_per_table, battery.generators.size());
@@ -191,7 +191,7 @@ std::string battery_section(const QualityReport& report) {
                               mark.empty() ? " " : mark);
         statistic_line +=
             fmt::format("{:>{}}  ", figure_text(result->statistic, 6), generator_column - 2);
-        law = quality::describe(result->distribution);
+        law = battery::describe(result->distribution);
       }
       while (p_line.back() == ' ') p_line.pop_back();
       std::string statistics = fmt::format("  {:<{}}", law, test_column - 2) + statistic_line;

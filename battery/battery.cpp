@@ -1,0 +1,172 @@
+#include "battery/battery.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace battery {
+
+namespace {
+
+// A job counts a run of consecutive blocks of one row for one generator; runs
+// of about this many numbers keep every core busy to the end without making
+// the jobs' set-up (one jump, one tally) noticeable.
+constexpr std::uint64_t job_numbers = std::uint64_t{1} << 20;
+
+struct Job {
+  std::size_t row;
+  std::size_t generator;
+  std::uint64_t first_block;
+  std::uint64_t blocks;
+};
+
+// The summed counts of one row for one generator.
+struct Tally {
+  std::mutex lock;
+  std::vector<std::uint64_t> counts;
+  std::uint64_t blocks = 0;
+};
+
+}  // namespace
+
+const char* level_name(BatteryLevel level) {
+  switch (level) {
+    case BatteryLevel::small:
+      return "small";
+    case BatteryLevel::standard:
+      return "standard";
+    case BatteryLevel::large:
+      return "large";
+  }
+  return "?";
+}
+
+std::uint64_t row_numbers(const BatteryRow& row) {
+  return row.blocks * block_numbers(row.test);
+}
+
+std::vector<std::uint64_t> row_offsets(std::span<const BatteryRow> rows) {
+  std::vector<std::uint64_t> offsets;
+  std::uint64_t offset = 0;
+  for (const auto& row : rows) {
+    offsets.push_back(offset);
+    offset += row_numbers(row);
+  }
+  return offsets;
+}
+
+std::uint64_t battery_numbers(std::span<const BatteryRow> rows) {
+  std::uint64_t total = 0;
+  for (const auto& row : rows) total += row_numbers(row);
+  return total;
+}
+
+std::vector<BatteryGenerator> selection_generators() {
+  std::vector<BatteryGenerator> generators;
+  for (int selection = 1; selection <= 4; ++selection) {
+    generators.push_back({selection_name(selection), selection_source(selection)});
+  }
+  return generators;
+}
+
+BatteryReport run_battery(std::span<const BatteryRow> rows,
+                          std::span<const BatteryGenerator> generators, unsigned threads,
+                          support::WorkMeter* meter) {
+  for (const auto& row : rows) {
+    validate(row.test);
+    if (row.blocks == 0) throw std::invalid_argument("battery: a row reads at least one block");
+  }
+  const std::vector<std::uint64_t> offsets = row_offsets(rows);
+
+  // The jobs, in table order; their split depends on the table alone.
+  std::vector<Job> jobs;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::uint64_t per_block = block_numbers(rows[row].test);
+    const std::uint64_t per_job = std::max<std::uint64_t>(1, job_numbers / per_block);
+    for (std::uint64_t first = 0; first < rows[row].blocks; first += per_job) {
+      const std::uint64_t count = std::min(per_job, rows[row].blocks - first);
+      for (std::size_t generator = 0; generator < generators.size(); ++generator) {
+        jobs.push_back({row, generator, first, count});
+      }
+    }
+  }
+
+  std::vector<Tally> tallies(rows.size() * generators.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t generator = 0; generator < generators.size(); ++generator) {
+      tallies[row * generators.size() + generator].counts.assign(tally_size(rows[row].test), 0);
+    }
+  }
+
+  std::atomic<std::size_t> next_job{0};
+  std::atomic<bool> stopped{false};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+
+  const auto work = [&] {
+    try {
+      std::vector<std::uint64_t> counts;
+      for (;;) {
+        const std::size_t index = next_job.fetch_add(1);
+        if (index >= jobs.size() || stopped.load()) return;
+        const Job& job = jobs[index];
+        const TestParameters& test = rows[job.row].test;
+        const std::uint64_t per_block = block_numbers(test);
+        counts.assign(tally_size(test), 0);
+        auto source =
+            generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
+        std::uint64_t done = 0;
+        for (; done < job.blocks; ++done) {
+          if (stopped.load() || (meter != nullptr && meter->stop_requested())) {
+            stopped.store(true);
+            break;
+          }
+          tally_block(test, *source, counts);
+          if (meter != nullptr) meter->advance(per_block);
+        }
+        Tally& tally = tallies[job.row * generators.size() + job.generator];
+        const std::lock_guard<std::mutex> hold(tally.lock);
+        // A job cut short adds nothing: its row stays incomplete.
+        if (done == job.blocks) {
+          for (std::size_t i = 0; i < counts.size(); ++i) tally.counts[i] += counts[i];
+          tally.blocks += done;
+        }
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      stopped.store(true);
+    }
+  };
+
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads =
+      static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, jobs.size())));
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) workers.emplace_back(work);
+  work();
+  for (auto& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+
+  BatteryReport report;
+  report.rows.assign(rows.begin(), rows.end());
+  for (const auto& generator : generators) report.generators.push_back(generator.name);
+  report.results.resize(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    report.results[row].resize(generators.size());
+    for (std::size_t generator = 0; generator < generators.size(); ++generator) {
+      const Tally& tally = tallies[row * generators.size() + generator];
+      if (tally.blocks == rows[row].blocks) {
+        report.results[row][generator] = evaluate(rows[row].test, tally.counts, tally.blocks);
+      } else {
+        report.complete = false;
+      }
+    }
+  }
+  return report;
+}
+
+}  // namespace battery

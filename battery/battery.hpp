@@ -1,0 +1,75 @@
+// The battery: a table of rows (a test with its parameters, and how many
+// blocks it reads), run for several generators at once over every core.
+//
+// Row r of every generator reads the segment of the sequence that starts
+// where row r - 1's ends (row_offsets), each block of it placed by the
+// generator's exact jump-ahead; the offsets depend on the table alone, and
+// each block's integer counts are summed, so the results are the same on any
+// number of threads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "battery/battery_tests.hpp"
+#include "battery/number_source.hpp"
+#include "battery/result.hpp"
+#include "support/work_meter.hpp"
+
+namespace battery {
+
+enum class BatteryLevel {
+  small,     // seconds
+  standard,  // about a minute on two cores
+  large,     // up to a whole period of the minimal standard generator
+};
+
+// "small", "standard", "large".
+const char* level_name(BatteryLevel level);
+
+struct BatteryRow {
+  TestParameters test;
+  std::uint64_t blocks = 1;
+};
+
+// The built-in table of a level.
+std::vector<BatteryRow> battery_table(BatteryLevel level);
+
+// The numbers a row reads: blocks x block_numbers.
+std::uint64_t row_numbers(const BatteryRow& row);
+// Where each row's segment begins: 0, then the sum of the rows before.
+std::vector<std::uint64_t> row_offsets(std::span<const BatteryRow> rows);
+// The numbers a battery draws from each generator: the sum of the rows.
+std::uint64_t battery_numbers(std::span<const BatteryRow> rows);
+
+struct BatteryGenerator {
+  std::string name;
+  SourceFactory source;
+};
+
+// The four selections of the dialogue from their start state, RANMC .. RANPS.
+std::vector<BatteryGenerator> selection_generators();
+
+struct BatteryReport {
+  std::vector<BatteryRow> rows;
+  std::vector<std::string> generators;
+  // results[row][generator]; empty where the battery stopped before the row
+  // was complete for that generator.
+  std::vector<std::vector<std::optional<TestResult>>> results;
+  bool complete = true;  // false when the meter asked to stop
+};
+
+// Runs every row for every generator on `threads` threads (0: one per core)
+// and evaluates the results. The meter, if given, hears of every block drawn
+// (battery_numbers x generators in all) and is asked before every block
+// whether to stop. Throws std::invalid_argument for a row the test does not
+// support, before drawing anything; an exception in a worker stops the others
+// and is thrown again here.
+BatteryReport run_battery(std::span<const BatteryRow> rows,
+                          std::span<const BatteryGenerator> generators, unsigned threads,
+                          support::WorkMeter* meter = nullptr);
+
+}  // namespace battery
