@@ -357,10 +357,9 @@ void check_stream_plan(const StreamPlan& plan) {
                                       : start >= 1 && start <= 2147483646;
     if (!valid) {
       throw CLI::ValidationError(
-          "--start",
-          selection == 1
-              ? fmt::format("{} is not a 32-bit value", start)
-              : fmt::format("selection {}'s state is 1 to 2147483646, not {}", selection, start));
+          "--start", selection == 1 ? fmt::format("{} is not a 32-bit value", start)
+                                    : fmt::format("selection {}'s state is 1 to 2147483646, not {}",
+                                                  selection, start));
     }
   }
 }
