@@ -121,8 +121,14 @@ int run_command(const RunOptions& options) {
 }
 
 int compare_command(const CompareOptions& options) {
-  return measure("compare",
-                 ComparisonPlan{options.selections, options.count, options.runs, options.warmup},
+  // Each standard engine's own outputs beside its exact double, so that the
+  // table shows what the engine costs and what the conversion adds.
+  std::vector<GeneratorChoice> rows;
+  for (const GeneratorChoice& generator : options.selections) {
+    rows.push_back(generator);
+    if (is_standard_engine(generator)) rows.push_back(native_words_of(generator));
+  }
+  return measure("compare", ComparisonPlan{rows, options.count, options.runs, options.warmup},
                  options.output);
 }
 

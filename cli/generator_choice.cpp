@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <cassert>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "generators/parametric_mcg.hpp"
 #include "generators/selections.hpp"
@@ -27,12 +29,44 @@ GeneratorChoice::GeneratorChoice(generators::Reference generator)
 
 std::string GeneratorChoice::label() const {
   if (is_selection()) return std::string(entry_of(selection).label);
+  if (native_words) return "↳ native words";
   return name.size() <= 18 ? name : name.substr(0, 17) + "~";
 }
 
 std::string GeneratorChoice::description() const {
   if (is_selection()) return std::string(entry_of(selection).description());
+  if (native_words) {
+    const std::string engine = name.substr(0, name.find('/'));
+    return fmt::format(
+        "{}'s own outputs alone, one per number; each of its doubles takes {} and their exact "
+        "conversion",
+        engine, outputs_per_double(*this));
+  }
   return generators::reference_description(*reference);
+}
+
+bool is_standard_engine(const GeneratorChoice& generator) {
+  if (!generator.reference) return false;
+  return std::visit(
+      [](const auto& engine) {
+        return requires { typename std::decay_t<decltype(engine)>::engine_type; };
+      },
+      *generator.reference);
+}
+
+GeneratorChoice native_words_of(const GeneratorChoice& engine) {
+  assert(is_standard_engine(engine) && !engine.native_words);
+  GeneratorChoice words = engine;
+  words.native_words = true;
+  words.name += "/native";
+  return words;
+}
+
+int outputs_per_double(const GeneratorChoice& generator) {
+  if (!generator.reference) return 1;
+  return std::visit(
+      [](const auto& engine) { return std::decay_t<decltype(engine)>::outputs_per_double; },
+      *generator.reference);
 }
 
 ChoiceParse parse_generator_choice(std::string_view word) {

@@ -282,7 +282,9 @@ void add_measurement_commands(CLI::App& app, Action& action,
   // rngcmp compare -n COUNT [-s 1,2,3,4] [--runs R] [--warmup W]
   auto compare_options = std::make_shared<CompareOptions>();
   CLI::App& compare =
-      *app.add_subcommand("compare", "Repeated timed runs of the selections, interleaved");
+      *app.add_subcommand("compare",
+                          "Repeated timed runs of the selections, interleaved; a standard "
+                          "engine's own outputs beside its exact double");
   add_selections_option(compare, compare_options->selections);
   add_count_option(compare, compare_options->count);
   compare.add_option("--runs", compare_options->runs, "Timed runs of each selection (default 10)")

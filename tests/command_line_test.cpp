@@ -406,6 +406,32 @@ TEST(CommandLineExports, CsvShape) {
   }
 }
 
+// Each standard engine's exact doubles and, right after them, its own
+// outputs alone, named as such and explained under the text's tables; no
+// such row for PCG or the program's selections.
+TEST(CommandLineExports, AStandardEnginesNativeWordsRowFollowsItsDoubles) {
+  const ChildResult csv = rngcmp({"compare", "-n", "1000", "--runs", "2", "-s",
+                                  "std-knuth-b,2,std-ranlux24", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = lines_of(csv.out);
+  ASSERT_EQ(lines.size(), 6u);
+  const char* const names[] = {"std-knuth-b", "std-knuth-b/native", "minstd-int", "std-ranlux24",
+                               "std-ranlux24/native"};
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    EXPECT_EQ(fields_of(lines[row], ',')[1], names[row - 1]) << lines[row];
+  }
+
+  const ChildResult text =
+      rngcmp({"compare", "-n", "1000", "--runs", "2", "-s", "std-ranlux24,2"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n\u21b3 native words "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  \u21b3 native words: std-ranlux24's own outputs alone, one per "
+                          "number; each of its\n    doubles takes 3 and their exact conversion.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nstd-ranlux24/native  "), std::string::npos) << text.out;
+}
+
 TEST(CommandLineExports, MarkdownShape) {
   const ChildResult result =
       rngcmp({"compare", "-n", "1000", "--runs", "2", "--format", "markdown"});

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <cstdlib>
 #include <string>
 #include <variant>
@@ -15,6 +17,7 @@
 
 #include "cli/compare_command.hpp"
 #include "cli/progress.hpp"
+#include "generators/canonical_double.hpp"
 #include "generators/selections.hpp"
 #include "tests/child_process.hpp"
 
@@ -143,6 +146,71 @@ TEST(Comparison, AnInternalErrorEndsTheCommandWithStatus70AndNoResults) {
   EXPECT_EQ(result.err,
             "rngcmp: internal error: two runs of selection 2 ended with different extremes or "
             "state\n");
+}
+
+// A standard engine's row of native words draws its outputs alone, one per
+// number, from the engine's start: their extremes and the next output's low
+// 32 bits, as the engine itself gives them; its double's row beside it draws
+// the exact doubles.
+TEST(Comparison, AStandardEnginesNativeWordsBesideItsDoubles) {
+  const cli::ChoiceParse parsed = cli::parse_generator_choice("std-minstd-rand0");
+  ASSERT_TRUE(parsed.choice);
+  const cli::GeneratorChoice& doubles = *parsed.choice;
+  ASSERT_TRUE(cli::is_standard_engine(doubles));
+  const cli::GeneratorChoice words = cli::native_words_of(doubles);
+  EXPECT_EQ(words.name, "std-minstd-rand0/native");
+  EXPECT_EQ(words.label(), "\u21b3 native words");
+  EXPECT_EQ(cli::outputs_per_double(words), 2);
+  EXPECT_EQ(words.description(),
+            "std-minstd-rand0's own outputs alone, one per number; each of its doubles takes 2 "
+            "and their exact conversion");
+
+  const std::int32_t count = 100000;
+  RunRecorder recorder;
+  const ComparisonResult result = cli::run_comparison(ComparisonPlan{{doubles, words}, count, 2, 1},
+                                                      recorder);
+  ASSERT_EQ(result.selections.size(), 2u);
+
+  std::minstd_rand0 engine;
+  std::uint64_t largest = 0;
+  std::uint64_t smallest = ~std::uint64_t{0};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint64_t output = engine();
+    largest = std::max(largest, output);
+    smallest = std::min(smallest, output);
+  }
+  const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()));
+  ASSERT_TRUE(result.selections[1].outcome);
+  EXPECT_EQ(*result.selections[1].outcome,
+            (driver::RunOutcome{driver::DoubleExtremes{static_cast<double>(largest),
+                                                       static_cast<double>(smallest)},
+                                driver::IntegerState{next}}));
+
+  std::minstd_rand0 same;
+  double largest_double = 0.5;
+  double smallest_double = 0.5;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const double u = generators::canonical_double(same);
+    largest_double = std::max(largest_double, u);
+    smallest_double = std::min(smallest_double, u);
+  }
+  ASSERT_TRUE(result.selections[0].outcome);
+  EXPECT_EQ(std::get<driver::DoubleExtremes>(result.selections[0].outcome->extremes),
+            (driver::DoubleExtremes{largest_double, smallest_double}));
+}
+
+// Only the standard engines have a row of native words: PCG's double and a
+// congruential generator's are one output each, scaled.
+TEST(Comparison, NativeWordsOnlyForTheStandardEngines) {
+  for (const char* name : {"std-minstd-rand", "std-mt19937", "std-mt19937-64", "std-ranlux24",
+                           "std-ranlux48", "std-knuth-b"}) {
+    EXPECT_TRUE(cli::is_standard_engine(*cli::parse_generator_choice(name).choice)) << name;
+  }
+  for (const char* name : {"2", "mcg:65539:2147483648", "pcg32"}) {
+    const cli::ChoiceParse parsed = cli::parse_generator_choice(name);
+    if (!parsed.choice) continue;  // a build without PCG
+    EXPECT_FALSE(cli::is_standard_engine(*parsed.choice)) << name;
+  }
 }
 
 TEST(Comparison, SummaryRanksByMeanAndSkipsSelectionsWithoutRuns) {

@@ -4,6 +4,7 @@
 
 #include "cli/export/exports.hpp"
 #include "cli/result_texts.hpp"
+#include "cli/text_wrap.hpp"
 
 namespace cli {
 
@@ -52,6 +53,15 @@ std::string export_text(const Results& results) {
     }
     text += fmt::format("{:<20}{:>20}{:>8}{:>10}{:>16}\n", name, millions_per_second_text(summary),
                         summary.wall.count, summary.wall.outliers, relative_text(summary));
+  }
+
+  // What a standard engine's row of native words is, under the tables.
+  bool noted = false;
+  for (const SelectionRuns& row : results.result.selections) {
+    if (!row.name.ends_with("/native")) continue;
+    text += wrap_words(noted ? "  " : "\n  ", "    ", row_name(row.selection, row.label) + ": " +
+                                                   row.description + ".");
+    noted = true;
   }
 
   text += "\nExtremes and final state, the same in every run:\n";
