@@ -16,6 +16,7 @@
 #include "cli/messages.hpp"
 #include "cli/output_target.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_wrap.hpp"
 #include "cli/warnings.hpp"
 #include "support/platform.hpp"
 
@@ -108,7 +109,19 @@ int measure(std::string_view command, const ComparisonPlan& plan, const OutputOp
   }
   // A failed output is the one message: the warnings are in the JSON.
   if (!written) return exit_status::output_failed;
-  for (const std::string& warning : result_warnings(results)) write_error_line(warning);
+  // The text keeps the warnings under its tables; where that text is on the
+  // terminal already, standard error does not repeat them.
+  const bool text_on_terminal =
+      options.format == ExportFormat::text && options.file.empty() &&
+      support::platform::is_character_device(support::platform::standard_output);
+  if (!text_on_terminal) {
+    // "rngcmp: " takes 8 of the 80 columns.
+    for (const std::string& warning : result_warnings(results)) {
+      for (const std::string& line : warning_lines(warning, text_columns - 8)) {
+        write_error_line(line);
+      }
+    }
+  }
   if (results.result.interrupted) {
     write_error_line("interrupted; the runs finished before Ctrl-C are written");
     return exit_status::interrupted;

@@ -226,32 +226,37 @@ std::vector<SelectionSummary> summarise_comparison(const ComparisonPlan& plan,
     summary.label = runs.label;
     summary.wall = summarise(wall);
     summary.cpu = summarise(cpu);
-    if (summary.wall.count > 0 && summary.wall.mean > 0) {
-      summary.numbers_per_second = 1e9 / summary.wall.mean;
+    if (summary.wall.count > 0 && summary.wall.median > 0) {
+      summary.numbers_per_second = 1e9 / summary.wall.median;
     }
     summaries.push_back(summary);
   }
+  // The medians, which a run that other work held up moves least.
   const SelectionSummary* fastest = nullptr;
   for (const SelectionSummary& summary : summaries) {
-    if (summary.wall.count > 0 && summary.wall.mean > 0 &&
-        (fastest == nullptr || summary.wall.mean < fastest->wall.mean)) {
+    if (summary.wall.count > 0 && summary.wall.median > 0 &&
+        (fastest == nullptr || summary.wall.median < fastest->wall.median)) {
       fastest = &summary;
     }
   }
   if (fastest == nullptr) return summaries;
-  // The relative standard uncertainty of a mean: sd / (sqrt(n) mean). Each
-  // step is rounded to a double as it is made (store_double), so that the
-  // x87 unit's wider intermediates give the same result as every other host.
+  // The relative standard uncertainty of a median: sqrt(pi / 2) sd /
+  // (sqrt(n) median), the large-sample standard error of the median of
+  // normal data. Each step is rounded to a double as it is made
+  // (store_double), so that the x87 unit's wider intermediates give the same
+  // result as every other host.
   using support::store_double;
+  constexpr double median_error_factor = 1.2533141373155002;  // sqrt(pi / 2)
   const auto relative_error = [](const Summary& s) {
     const double root = store_double(std::sqrt(static_cast<double>(s.count)));
-    return store_double(s.standard_deviation / store_double(root * s.mean));
+    return store_double(median_error_factor *
+                        store_double(s.standard_deviation / store_double(root * s.median)));
   };
   const Summary reference = fastest->wall;
   const SelectionSummary* const fastest_row = fastest;
   for (SelectionSummary& summary : summaries) {
     if (summary.wall.count == 0) continue;
-    summary.relative = summary.wall.mean / reference.mean;
+    summary.relative = summary.wall.median / reference.median;
     if (&summary == fastest_row) {
       summary.relative_uncertainty_known = true;
     } else if (summary.wall.count > 1 && reference.count > 1) {

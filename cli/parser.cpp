@@ -282,9 +282,7 @@ void add_measurement_commands(CLI::App& app, Action& action,
   // rngcmp compare -n COUNT [-s 1,2,3,4] [--runs R] [--warmup W]
   auto compare_options = std::make_shared<CompareOptions>();
   CLI::App& compare =
-      *app.add_subcommand("compare",
-                          "Repeated timed runs of the selections, interleaved; a standard "
-                          "engine's own outputs beside its exact double");
+      *app.add_subcommand("compare", "Repeated timed runs of the selections, interleaved");
   add_selections_option(compare, compare_options->selections);
   add_count_option(compare, compare_options->count);
   compare.add_option("--runs", compare_options->runs, "Timed runs of each selection (default 10)")
@@ -296,7 +294,10 @@ void add_measurement_commands(CLI::App& app, Action& action,
       ->check(CLI::Range(0, 1000000))
       ->type_name("W");
   add_output_options(compare, compare_options->output);
-  compare.footer(footer);
+  compare.footer(footer +
+                 "\n\nA standard engine (std-*) is followed by its native words: its own\n"
+                 "outputs alone, one per number, beside its exact double.\n"
+                 "Relative times and millions per second are from the medians.");
   compare.callback([compare_options, &action, &command_line] {
     compare_options->output.command_line = command_line;
     action = [compare_options] { return compare_command(*compare_options); };

@@ -374,7 +374,10 @@ TEST(CommandLineExports, JsonReadsBackExactly) {
     EXPECT_NEAR(mean, (per_number[0] + per_number[1] + per_number[2]) / 3, 1e-12 * mean);
     EXPECT_TRUE(wall.at("standard_deviation").is_number());
     EXPECT_TRUE(selection.at("cpu_ns_per_number").at("mean").is_number());
-    EXPECT_NEAR(selection.at("numbers_per_second").get<double>(), 1e9 / mean, 1e-6 * (1e9 / mean));
+    // From the median, which a run held up by other work moves least.
+    const double median = per_number[1];
+    EXPECT_NEAR(selection.at("numbers_per_second").get<double>(), 1e9 / median,
+                1e-6 * (1e9 / median));
     EXPECT_GE(selection.at("relative").get<double>(), 1.0);
     EXPECT_GE(selection.at("relative_uncertainty").get<double>(), 0.0);
   }

@@ -235,12 +235,31 @@ TEST(Comparison, SummaryRanksByMeanAndSkipsSelectionsWithoutRuns) {
   EXPECT_EQ(summaries[1].label, "PARK double/int");
 }
 
-TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMeans) {
-  // Per number: selection 1 runs 4 and 6 ns (mean 5, sd sqrt 2), selection
-  // 2 runs 1 and 3 ns (mean 2, sd sqrt 2), selection 3 one run. The ratio
-  // 5 / 2 = 2.5; the relative uncertainties of the means are
-  // sqrt(2) / (sqrt(2) 5) = 0.2 and sqrt(2) / (sqrt(2) 2) = 0.5, so
-  // u = 2.5 sqrt(0.2^2 + 0.5^2) = 2.5 sqrt(0.29) = 1.3462912...
+// A run that other work held up moves the mean, not the median: the
+// relative time and the numbers per second come from the medians.
+TEST(Comparison, RelativeSpeedAndRateFromTheMedians) {
+  const ComparisonPlan plan{{1, 2}, 1000, 5, 0};
+  ComparisonResult result;
+  result.selections = {cli::selection_row(1), cli::selection_row(2)};
+  // Selection 1: 1, 1, 1, 1 and 9 ns per number (median 1, mean 2.6);
+  // selection 2: 2 ns every run.
+  result.selections[0].runs = {{1000, 1000}, {1000, 1000}, {9000, 1000}, {1000, 1000},
+                               {1000, 1000}};
+  result.selections[1].runs.assign(5, cli::TimedRun{2000, 2000});
+  const auto summaries = cli::summarise_comparison(plan, result);
+  EXPECT_DOUBLE_EQ(summaries[0].wall.mean, 2.6);
+  EXPECT_EQ(summaries[0].relative, 1.0);  // the fastest by its median
+  EXPECT_EQ(summaries[0].numbers_per_second, 1e9);
+  EXPECT_EQ(summaries[1].relative, 2.0);
+  EXPECT_EQ(summaries[1].numbers_per_second, 5e8);
+}
+
+TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMedians) {
+  // Per number: selection 1 runs 4 and 6 ns (median 5, sd sqrt 2),
+  // selection 2 runs 1 and 3 ns (median 2, sd sqrt 2), selection 3 one run.
+  // The ratio 5 / 2 = 2.5; the relative uncertainties of the medians are
+  // k sqrt(2) / (sqrt(2) 5) = 0.2 k and k sqrt(2) / (sqrt(2) 2) = 0.5 k with
+  // k = sqrt(pi / 2), so u = 2.5 k sqrt(0.29) = 1.6873257961...
   const ComparisonPlan plan{{1, 2, 3}, 1, 2, 0};
   ComparisonResult result;
   result.selections = {cli::selection_row(1), cli::selection_row(2), cli::selection_row(3)};
@@ -250,7 +269,7 @@ TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMeans) {
   const auto summaries = cli::summarise_comparison(plan, result);
   EXPECT_DOUBLE_EQ(summaries[0].relative, 2.5);
   EXPECT_TRUE(summaries[0].relative_uncertainty_known);
-  EXPECT_NEAR(summaries[0].relative_uncertainty, 1.3462912017836259, 1e-12);
+  EXPECT_NEAR(summaries[0].relative_uncertainty, 1.6873257961388932, 1e-12);
   // The fastest is the reference: exactly 1, known exactly.
   EXPECT_EQ(summaries[1].relative, 1.0);
   EXPECT_TRUE(summaries[1].relative_uncertainty_known);

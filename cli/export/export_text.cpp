@@ -5,6 +5,7 @@
 #include "cli/export/exports.hpp"
 #include "cli/result_texts.hpp"
 #include "cli/text_wrap.hpp"
+#include "cli/warnings.hpp"
 
 namespace cli {
 
@@ -78,6 +79,13 @@ std::string export_text(const Results& results) {
     text += fmt::format("{:<{}}{:<24}{:<24}{}\n",
                         row.selection == 0 ? row.name : fmt::format("{}", row.selection), first,
                         outcome.largest, outcome.smallest, outcome.state);
+  }
+
+  // The warnings, as on standard error, each in lines of 80 columns.
+  const std::vector<std::string> warnings = result_warnings(results);
+  if (!warnings.empty()) text += "\n";
+  for (const std::string& warning : warnings) {
+    for (const std::string& line : warning_lines(warning, text_columns)) text += line + "\n";
   }
   return text;
 }
