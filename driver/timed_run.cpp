@@ -1,10 +1,10 @@
 #include "driver/timed_run.hpp"
 
+#include <type_traits>
+
 #include "driver/clock_reading.hpp"
 #include "driver/draw_loops.hpp"
 #include "driver/report.hpp"
-#include <type_traits>
-
 #include "generators/selections.hpp"
 #include "support/termination.hpp"
 

@@ -101,8 +101,12 @@ class ParametricMcg {
   }
 
   // The state n steps on, by repeated squaring: a^n x mod m.
-  void discard(std::uint64_t n) { state_ = modulus_.jump(state_, multiplier_, n); }
-  void jump(std::uint64_t n) { discard(n); }
+  void discard(std::uint64_t n) {
+    state_ = modulus_.jump(state_, multiplier_, n);
+  }
+  void jump(std::uint64_t n) {
+    discard(n);
+  }
 
   // The same generator at the state x, and one step back (x a^-1 mod m);
   // the latter requires a multiplier prime to the modulus.

@@ -201,8 +201,9 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
                                ParametricMcg>;
 
 static_assert(
-    []<typename... Engines>(std::variant<Engines...>*) { return (Engine<Engines> && ...); }(
-        static_cast<Reference*>(nullptr)),
+    []<typename... Engines>(std::variant<Engines...>*) {
+      return (Engine<Engines> && ...);
+    }(static_cast<Reference*>(nullptr)),
     "every reference generator is an engine");
 static_assert(CongruentialEngine<ParametricMcg>);
 

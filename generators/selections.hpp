@@ -71,8 +71,8 @@ constexpr std::optional<Selection> find_selection(std::string_view word) {
   return std::nullopt;
 }
 
-static_assert(CongruentialEngine<Ranmc> && CongruentialEngine<Ranpi> &&
-              CongruentialEngine<Ranpr> && CongruentialEngine<Ranps>);
+static_assert(CongruentialEngine<Ranmc> && CongruentialEngine<Ranpi> && CongruentialEngine<Ranpr> &&
+              CongruentialEngine<Ranps>);
 
 // Calls f with the engine of a selection at the dialogue's first state
 // (every seed 1) and returns what f returns: the one place that turns a
