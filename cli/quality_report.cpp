@@ -68,8 +68,7 @@ QualitySubject selection_subject(quality::Selection selection) {
   QualitySubject subject;
   subject.name = std::string(entry.name);
   subject.label = std::string(quality::selection_name(selection));
-  subject.description =
-      fmt::format("selection {}: {}", entry.number, entry.summary);
+  subject.description = fmt::format("selection {}: {}", entry.number, entry.summary);
   subject.selection = selection;
   subject.parameters = quality::selection_parameters(selection);
   return subject;

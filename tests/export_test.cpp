@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "cli/comparison.hpp"
-#include "cli/generator_choice.hpp"
-#include "cli/result_texts.hpp"
 #include "cli/export/exports.hpp"
 #include "cli/export/json_schema.hpp"
+#include "cli/generator_choice.hpp"
 #include "cli/progress.hpp"
+#include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
 #include "tests/golden_files.hpp"
 
@@ -252,8 +252,7 @@ TEST(Exports, AReferenceRowShowsItsWholeNameAndItsNextWord) {
   EXPECT_NE(text.find("\nmcg:65539:2147483648:1   4.000 ± –        4.000"), std::string::npos)
       << text;
   EXPECT_NE(text.find("state (reference: next word)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("2.500000000000000E-001  next word 3661979958\n"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("2.500000000000000E-001  next word 3661979958\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("-632987338"), std::string::npos) << text;
 
   const std::string csv = cli::export_results(ExportFormat::csv, results);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "generators/minstd_int.hpp"
 #include "quality/analysis.hpp"
 #include "quality/verdict.hpp"
-#include "generators/minstd_int.hpp"
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST(Verdict, ATinyGeneratorIsJudgedByItsSizeFirst) {
   // 16807 modulo 2^31 - 1 is not: its period is 2^31 - 2.
   AnalysisOptions options;
   options.largest_dimension = 2;
-  const quality::GeneratorAnalysis minstd = quality::analyse(
-      quality::CongruentialParameters{16807, 2147483647, 1}, options, nullptr);
+  const quality::GeneratorAnalysis minstd =
+      quality::analyse(quality::CongruentialParameters{16807, 2147483647, 1}, options, nullptr);
   EXPECT_FALSE(quality::judged_by_size(minstd));
   EXPECT_EQ(minstd.verdict.find("too small"), std::string::npos);
 }
@@ -141,8 +141,9 @@ TEST(Verdict, RatingsFollowTheirStatedThresholds) {
     const char* rating;
     const char* range;
   } cases[] = {
-      {1.0, "good", "from 0.75"},   {0.75, "good", "from 0.75"},  {0.7499, "fair", "0.5 to 0.75"},
-      {0.5, "fair", "0.5 to 0.75"}, {0.338, "poor", "0.1 to 0.5"}, {0.1, "poor", "0.1 to 0.5"},
+      {1.0, "good", "from 0.75"},      {0.75, "good", "from 0.75"},
+      {0.7499, "fair", "0.5 to 0.75"}, {0.5, "fair", "0.5 to 0.75"},
+      {0.338, "poor", "0.1 to 0.5"},   {0.1, "poor", "0.1 to 0.5"},
       {0.0075, "failed", "below 0.1"},
   };
   for (const auto& c : cases) {

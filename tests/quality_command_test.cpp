@@ -322,9 +322,8 @@ TEST(QualityFormats, TextFitsEightyColumnsAndSaysWhatApplies) {
   for (const char* expected :
        {"RANMC (mcg32): period 1073741824 (the longest)", "std-mt19937: std::mt19937",
         "not a congruential generator", "worst S_3 = 0.0075: failed (below 0.1)",
-        "good from 0.75 (Knuth's threshold)",
-        "below 1e-10 or above 1 - 1e-10", "outside [0.0001, 1 - 0.0001]",
-        "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
+        "good from 0.75 (Knuth's threshold)", "below 1e-10 or above 1 - 1e-10",
+        "outside [0.0001, 1 - 0.0001]", "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
   }
   // The battery's columns are headed by the labels, broken after a "-" or a

@@ -55,10 +55,10 @@ std::string export_csv(const Results& results) {
       "numbers_per_second,relative,relative_uncertainty,outliers_slower,outliers_faster,largest,"
       "smallest,state,interrupted,next_word,count,warmup,date,cpu,os,kernel,compiler\n";
   const MachineDescription& machine = results.machine;
-  const std::string run = fmt::format(
-      "{},{},{},{},{},{},{}", results.plan.count, results.plan.warmup,
-      text_field(results.date), text_field(machine.cpu), text_field(machine.os),
-      text_field(machine.kernel), text_field(machine.compiler));
+  const std::string run =
+      fmt::format("{},{},{},{},{},{},{}", results.plan.count, results.plan.warmup,
+                  text_field(results.date), text_field(machine.cpu), text_field(machine.os),
+                  text_field(machine.kernel), text_field(machine.compiler));
   for (std::size_t i = 0; i < results.summaries.size(); ++i) {
     const SelectionSummary& summary = results.summaries[i];
     const SelectionRuns& row = results.result.selections[i];
@@ -68,9 +68,8 @@ std::string export_csv(const Results& results) {
     const std::optional<std::uint32_t> word = known ? next_word(row) : std::nullopt;
     text += fmt::format(
         "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
-        row.selection == 0 ? std::string() : fmt::format("{}", row.selection),
-        text_field(row.name), text_field(row.label), summary.wall.count,
-        field(known, summary.wall.mean),
+        row.selection == 0 ? std::string() : fmt::format("{}", row.selection), text_field(row.name),
+        text_field(row.label), summary.wall.count, field(known, summary.wall.mean),
         field(summary.wall.count > 1, summary.wall.standard_deviation),
         field(known, summary.wall.median), field(known, summary.wall.minimum),
         field(known, summary.wall.maximum), field(known, summary.cpu.mean),

@@ -42,9 +42,9 @@ std::string export_markdown(const Results& results) {
                                       : std::string("–");
     text +=
         fmt::format("| {} | {:.3f} ± {} | {:.3f} | {:.3f} | {:.3f} | {:.3f} | {} | {} | {} |\n",
-                    name, summary.wall.mean, deviation, summary.wall.median,
-                    summary.wall.minimum, summary.wall.maximum, summary.cpu.mean,
-                    millions_per_second_text(summary), relative_text(summary), summary.wall.count);
+                    name, summary.wall.mean, deviation, summary.wall.median, summary.wall.minimum,
+                    summary.wall.maximum, summary.cpu.mean, millions_per_second_text(summary),
+                    relative_text(summary), summary.wall.count);
   }
   return text;
 }

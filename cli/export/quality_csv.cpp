@@ -67,7 +67,8 @@ void add_analysis(Rows& rows, const QualitySubject& name, const quality::Generat
   }
   rows.add(name, "spectral", "worst_figure_of_merit", fmt::format("{}", a.spectral.worst_dimension),
            figure_text(a.spectral.worst_figure_of_merit, 6));
-  rows.add(name, "spectral", "rating", "", quality::spectral_rating(a.spectral.worst_figure_of_merit));
+  rows.add(name, "spectral", "rating", "",
+           quality::spectral_rating(a.spectral.worst_figure_of_merit));
   rows.add(name, "verdict", "too_small", "", quality::judged_by_size(a) ? 1 : 0);
 }
 

@@ -149,7 +149,8 @@ std::string states_text(const quality::ValueScan& scan, std::int64_t first, std:
   // The scan's states: RANMC's every fourth 32-bit pattern, the others' every state.
   const std::int64_t step = scan.selection == quality::Selection::ranmc ? 4 : 1;
   const std::int64_t last = first + static_cast<std::int64_t>(count - 1) * step;
-  return fmt::format("{} states, {} .. {}{}", count, first, last, step == 1 ? "" : " in steps of 4");
+  return fmt::format("{} states, {} .. {}{}", count, first, last,
+                     step == 1 ? "" : " in steps of 4");
 }
 
 std::string steps_text(std::uint64_t steps) {

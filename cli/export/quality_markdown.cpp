@@ -39,10 +39,9 @@ std::string summary_table(const QualityReport& report) {
             : *std::min_element(a.low_bits.period.begin(), a.low_bits.period.end());
     std::string bits;
     if (a.low_bits.sequence_period != 0) {
-      bits = shortest_bit == a.low_bits.sequence_period
-                 ? "all full"
-                 : shortest_bit == 1 ? std::string("a constant bit")
-                                     : fmt::format("shortest period {}", shortest_bit);
+      bits = shortest_bit == a.low_bits.sequence_period ? "all full"
+             : shortest_bit == 1                        ? std::string("a constant bit")
+                                 : fmt::format("shortest period {}", shortest_bit);
     }
     text += fmt::format("| {} | {} | {} | {} | S_{} = {:.4f} | {} | {} |\n", cell(a.name),
                         a.period.length, a.period.largest, distinct, a.spectral.worst_dimension,

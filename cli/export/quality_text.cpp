@@ -238,9 +238,9 @@ std::string battery_section(const QualityReport& report) {
   text += "\n";
   for (std::size_t g = 0; g < battery.generators.size(); ++g) {
     const VerdictCounts counts = verdict_counts(battery, g);
-    std::string line = fmt::format("{}: {} pass, {} suspect, {} fail",
-                                   report.entries[g].subject.shown_name(),
-                                   counts.pass, counts.suspect, counts.fail);
+    std::string line =
+        fmt::format("{}: {} pass, {} suspect, {} fail", report.entries[g].subject.shown_name(),
+                    counts.pass, counts.suspect, counts.fail);
     if (counts.missing > 0) line += fmt::format(", {} not finished", counts.missing);
     text += wrapped("", "  ", line + ".");
   }
