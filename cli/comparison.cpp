@@ -56,7 +56,7 @@ bool draw_reference_in_blocks(Engine& engine, std::int32_t count, driver::Double
   while (left > 0) {
     const std::int32_t block = std::min(left, numbers_per_block);
     driver::draw_loop(static_cast<std::uint32_t>(block), engine, extremes.largest,
-                      extremes.smallest, [](Engine& current) { return generators::draw(current); });
+                      extremes.smallest);
     left -= block;
     if (!observer.between_blocks(block) && left > 0) return false;
   }
@@ -128,7 +128,7 @@ bool one_reference_run(const GeneratorChoice& choice, std::int32_t count, RunObs
   if (choice.native_words) {
     extremes = {static_cast<double>(outputs.largest), static_cast<double>(outputs.smallest)};
   } else {
-    next_word = std::visit([](auto& engine) { return generators::draw_u32(engine); }, generator);
+    next_word = std::visit([](auto& engine) { return engine.next_u32(); }, generator);
   }
   outcome = RunOutcome{extremes, driver::IntegerState{static_cast<std::int32_t>(next_word)}};
   return finished;
