@@ -9,6 +9,7 @@
 
 #include "quality/analysis.hpp"
 #include "quality/verdict.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
@@ -92,16 +93,16 @@ TEST(Analysis, OptionsAndWork) {
   EXPECT_EQ(quality::options_error(options).value_or(""),
             "the largest dimension must lie in 2 .. 8, not 9");
   options.largest_dimension = 8;
-  EXPECT_EQ(quality::expected_work(quality::Selection::ranmc, options), std::uint64_t{1} << 30);
+  EXPECT_EQ(quality::expected_work(test_selections::ranmc, options), std::uint64_t{1} << 30);
   options.verify = true;
-  EXPECT_EQ(quality::expected_work(quality::Selection::ranps, options), 2u * 2147483646u);
+  EXPECT_EQ(quality::expected_work(test_selections::ranps, options), 2u * 2147483646u);
 }
 
 TEST(Analysis, StopsEarly) {
   support::CountingMeter meter;
   meter.request_stop();
   const quality::GeneratorAnalysis stopped =
-      quality::analyse(quality::Selection::ranpi, AnalysisOptions{}, &meter);
+      quality::analyse(test_selections::ranpi, AnalysisOptions{}, &meter);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_NE(stopped.verdict.find("(stopped early)"), std::string::npos);
 }
