@@ -17,7 +17,7 @@ GeneratorChoice::GeneratorChoice(generators::Reference reference)
 
 std::string GeneratorChoice::label() const {
   if (const generators::Selection* chosen = selection()) return std::string(chosen->label);
-  return name.size() <= 18 ? name : name.substr(0, 17) + "~";
+  return name;
 }
 
 std::string GeneratorChoice::description() const {

@@ -31,7 +31,8 @@ struct GeneratorChoice {
   // The reference generator, or none for a selection.
   const generators::Reference* reference() const { return std::get_if<1>(&generator); }
   bool is_selection() const { return selection() != nullptr; }
-  // For tables: the selection's label, or the name cut to 18 columns.
+  // For tables: the selection's label, or the reference's whole name (each
+  // table fits it to its column where it shows it).
   std::string label() const;
   // One line: the menu's description, or the reference's.
   std::string description() const;

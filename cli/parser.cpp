@@ -510,7 +510,7 @@ void complete_plan(QualityOptions& options) {
     for (std::size_t j = 0; j < i; ++j) {
       if (plan.subjects[i].name == plan.subjects[j].name) {
         throw CLI::ValidationError("--selections",
-                                   fmt::format("{} is given twice", plan.subjects[i].name));
+                                   fmt::format("{} is given twice", plan.subjects[i].label));
       }
     }
   }
