@@ -19,7 +19,7 @@ namespace cli {
 
 SelectionRuns selection_row(const GeneratorChoice& generator) {
   SelectionRuns row;
-  row.selection = generator.selection;
+  row.selection = generator.is_selection() ? generator.selection()->number : 0;
   row.name = generator.name;
   row.label = generator.label();
   row.description = generator.description();
@@ -101,7 +101,7 @@ bool draw_outputs_in_blocks(Std& engine, std::int32_t count, OutputExtremes& ext
 // 32 bits as the state.
 bool one_reference_run(const GeneratorChoice& choice, std::int32_t count, RunObserver& observer,
                        TimedRun& run, RunOutcome& outcome) {
-  generators::Reference generator = *choice.reference;
+  generators::Reference generator = *choice.reference();
   driver::DoubleExtremes extremes{0.5, 0.5};
   OutputExtremes outputs;
   std::uint32_t next_word = 0;
@@ -154,7 +154,7 @@ void check_same_outcome(const GeneratorChoice& generator, const RunOutcome& firs
                         const RunOutcome& now) {
   if (!(first == now)) {
     const std::string what = generator.is_selection()
-                                 ? "selection " + std::to_string(generator.selection)
+                                 ? "selection " + std::to_string(generator.selection()->number)
                                  : generator.name;
     throw InternalError("two runs of " + what + " ended with different extremes or state");
   }
@@ -190,9 +190,9 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, RunObserver& observe
       TimedRun run;
       RunOutcome outcome;
       const bool finished =
-          generator.reference
+          generator.reference()
               ? one_reference_run(generator, plan.count, observer, run, outcome)
-              : one_run(generator.selection, plan.count, observer, draw, run, outcome);
+              : one_run(generator.selection()->number, plan.count, observer, draw, run, outcome);
       if (!finished) {
         result.interrupted = true;
         return result;

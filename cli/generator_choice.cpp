@@ -12,29 +12,22 @@
 
 namespace cli {
 
-namespace {
+GeneratorChoice::GeneratorChoice(const generators::Selection& selection)
+    : generator(selection), name(selection.name) {}
 
-const generators::Selection& entry_of(std::int32_t number) {
-  assert(number >= 1 && number <= static_cast<std::int32_t>(generators::selections.size()));
-  return generators::selections[static_cast<std::size_t>(number - 1)];
-}
-
-}  // namespace
-
-GeneratorChoice::GeneratorChoice(std::int32_t number)
-    : selection(number), name(entry_of(number).name) {}
-
-GeneratorChoice::GeneratorChoice(generators::Reference generator)
-    : reference(std::move(generator)), name(generators::reference_name(*reference)) {}
+GeneratorChoice::GeneratorChoice(generators::Reference reference)
+    : generator(std::move(reference)), name(generators::reference_name(*this->reference())) {}
 
 std::string GeneratorChoice::label() const {
-  if (is_selection()) return std::string(entry_of(selection).label);
+  if (const generators::Selection* chosen = selection()) return std::string(chosen->label);
   if (native_words) return "↳ native words";
   return name;
 }
 
 std::string GeneratorChoice::description() const {
-  if (is_selection()) return std::string(entry_of(selection).description());
+  if (const generators::Selection* chosen = selection()) {
+    return std::string(chosen->description());
+  }
   if (native_words) {
     const std::string engine = name.substr(0, name.find('/'));
     return fmt::format(
@@ -42,16 +35,17 @@ std::string GeneratorChoice::description() const {
         "conversion",
         engine, outputs_per_double(*this));
   }
-  return generators::reference_description(*reference);
+  return generators::reference_description(*reference());
 }
 
 bool is_standard_engine(const GeneratorChoice& generator) {
-  if (!generator.reference) return false;
+  const generators::Reference* reference = generator.reference();
+  if (reference == nullptr) return false;
   return std::visit(
       [](const auto& engine) {
         return requires { typename std::decay_t<decltype(engine)>::engine_type; };
       },
-      *generator.reference);
+      *reference);
 }
 
 GeneratorChoice native_words_of(const GeneratorChoice& engine) {
@@ -63,15 +57,16 @@ GeneratorChoice native_words_of(const GeneratorChoice& engine) {
 }
 
 int outputs_per_double(const GeneratorChoice& generator) {
-  if (!generator.reference) return 1;
+  const generators::Reference* reference = generator.reference();
+  if (reference == nullptr) return 1;
   return std::visit(
       [](const auto& engine) { return std::decay_t<decltype(engine)>::outputs_per_double; },
-      *generator.reference);
+      *reference);
 }
 
 ChoiceParse parse_generator_choice(std::string_view word) {
   if (const std::optional<generators::Selection> selection = generators::find_selection(word)) {
-    return {GeneratorChoice(selection->number), ""};
+    return {GeneratorChoice(*selection), ""};
   }
   generators::ReferenceParse parsed = generators::parse_reference(word);
   if (parsed.generator) return {GeneratorChoice(std::move(*parsed.generator)), ""};
