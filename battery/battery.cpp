@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "battery/word_feed.hpp"
 #include "support/parallel_slices.hpp"
 
 namespace battery {
@@ -96,6 +98,29 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
   std::mutex failure_lock;
   std::exception_ptr failure;
 
+  // The generators drawn in order: each its feed, whose stretches are its
+  // jobs in job order, one after the other from offset 0.
+  std::vector<std::unique_ptr<WordFeed>> feeds(generators.size());
+  std::vector<std::size_t> stretch_of(jobs.size(), 0);
+  for (std::size_t generator = 0; generator < generators.size(); ++generator) {
+    if (!generators[generator].stepped_in_order) continue;
+    std::vector<std::uint64_t> lengths;
+    std::uint64_t next_offset = 0;
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+      const Job& job = jobs[index];
+      if (job.generator != generator) continue;
+      const std::uint64_t per_block = block_numbers(rows[job.row].test);
+      assert(offsets[job.row] + job.first_block * per_block == next_offset);
+      stretch_of[index] = lengths.size();
+      lengths.push_back(job.blocks * per_block);
+      next_offset += job.blocks * per_block;
+    }
+    feeds[generator] =
+        std::make_unique<WordFeed>(generators[generator].source(0), lengths, [&stopped, meter] {
+          return stopped.load() || (meter != nullptr && meter->stop_requested());
+        });
+  }
+
   const auto work = [&] {
     try {
       std::vector<std::uint64_t> counts;
@@ -106,8 +131,11 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
         const TestParameters& test = rows[job.row].test;
         const std::uint64_t per_block = block_numbers(test);
         counts.assign(tally_size(test), 0);
+        WordFeed* const feed = feeds[job.generator].get();
         auto source =
-            generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
+            feed != nullptr
+                ? feed->reader(stretch_of[index])
+                : generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
         std::uint64_t done = 0;
         for (; done < job.blocks; ++done) {
           if (stopped.load() || (meter != nullptr && meter->stop_requested())) {
@@ -117,6 +145,9 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
           tally_block(test, *source, counts);
           if (meter != nullptr) meter->advance(per_block);
         }
+        source.reset();
+        // A feed that stopped may have given zeros for real words.
+        if (feed != nullptr && feed->stopped()) done = 0;
         Tally& tally = tallies[job.row * generators.size() + job.generator];
         const std::lock_guard<std::mutex> hold(tally.lock);
         // A job cut short adds nothing: its row stays incomplete.
@@ -140,6 +171,10 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
   work();
   for (auto& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
+  for (const auto& feed : feeds) {
+    if (feed != nullptr) feed->rethrow_failure();
+  }
+  feeds.clear();
 
   BatteryReport report;
   report.rows.assign(rows.begin(), rows.end());

@@ -102,11 +102,11 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, RunObserver& observe
 
 // The statistics of one selection's runs, in ns per number.
 struct SelectionSummary {
-  std::int32_t selection = 0;     // as in SelectionRuns
-  std::string name;               // as in SelectionRuns
-  std::string label;              // as in SelectionRuns
-  Summary wall;                   // wall time per number
-  Summary cpu;                    // CPU time per number
+  std::int32_t selection = 0;  // as in SelectionRuns
+  std::string name;            // as in SelectionRuns
+  std::string label;           // as in SelectionRuns
+  Summary wall;                // wall time per number
+  Summary cpu;                 // CPU time per number
   // From the medians, which a run that other work held up moves least:
   double numbers_per_second = 0;  // 1e9 / median wall ns per number; 0 without runs
   double relative = 0;            // median / the fastest selection's median; 0 without runs

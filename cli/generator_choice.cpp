@@ -43,7 +43,9 @@ bool is_standard_engine(const GeneratorChoice& generator) {
   if (reference == nullptr) return false;
   return std::visit(
       [](const auto& engine) {
-        return requires { typename std::decay_t<decltype(engine)>::engine_type; };
+        return requires {
+          typename std::decay_t<decltype(engine)>::engine_type;
+        };
       },
       *reference);
 }

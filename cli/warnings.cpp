@@ -67,8 +67,7 @@ std::optional<std::string> held_up_warning(const SelectionSummary& summary,
       "warning: {} of {} runs of {} took {} in wall time: the machine is shared, and other work "
       "took the processor while {} ran. Read the CPU column, close other programs, or pin the "
       "run to an idle core (taskset -c N).",
-      held, runs.size(), row_title(summary), how_long,
-      held == 1 ? "it" : "they");
+      held, runs.size(), row_title(summary), how_long, held == 1 ? "it" : "they");
 }
 
 }  // namespace

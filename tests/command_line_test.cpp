@@ -524,8 +524,7 @@ TEST(CommandLineExports, AStandardEnginesNativeWordsRowFollowsItsDoubles) {
     EXPECT_EQ(fields_of(lines[row], ',')[1], names[row - 1]) << lines[row];
   }
 
-  const ChildResult text =
-      rngcmp({"compare", "-n", "1000", "--runs", "2", "-s", "std-ranlux24,2"});
+  const ChildResult text = rngcmp({"compare", "-n", "1000", "--runs", "2", "-s", "std-ranlux24,2"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("\n\u21b3 native words "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("  \u21b3 native words: std-ranlux24's own outputs alone, one per "

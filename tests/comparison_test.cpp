@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <random>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,12 +33,15 @@ using cli::Progress;
 using cli::ProgressMode;
 
 // Records the runs as they begin: "w4.1/2" is warm-up 1 of 2 of selection 4,
-// "r2.3/3" timed run 3 of 3 of selection 2.
+// "r2.3/3" timed run 3 of 3 of selection 2, "rstd-mt19937.1/2" of a
+// reference generator.
 class RunRecorder final : public cli::RunObserver {
  public:
   void begin_run(const cli::GeneratorChoice& generator, bool warmup, int index, int of) override {
-    runs.push_back((warmup ? "w" : "r") + std::to_string(generator.selection()->number) + "." +
-                   std::to_string(index) + "/" + std::to_string(of));
+    const std::string which =
+        generator.is_selection() ? std::to_string(generator.selection()->number) : generator.name;
+    runs.push_back((warmup ? "w" : "r") + which + "." + std::to_string(index) + "/" +
+                   std::to_string(of));
   }
   bool between_blocks(std::int64_t numbers) override {
     numbers_drawn += numbers;
@@ -172,8 +175,8 @@ TEST(Comparison, AStandardEnginesNativeWordsBesideItsDoubles) {
 
   const std::int32_t count = 100000;
   RunRecorder recorder;
-  const ComparisonResult result = cli::run_comparison(ComparisonPlan{{doubles, words}, count, 2, 1},
-                                                      recorder);
+  const ComparisonResult result =
+      cli::run_comparison(ComparisonPlan{{doubles, words}, count, 2, 1}, recorder);
   ASSERT_EQ(result.selections.size(), 2u);
 
   std::minstd_rand0 engine;
@@ -187,9 +190,9 @@ TEST(Comparison, AStandardEnginesNativeWordsBesideItsDoubles) {
   const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()));
   ASSERT_TRUE(result.selections[1].outcome);
   EXPECT_EQ(*result.selections[1].outcome,
-            (driver::RunOutcome{driver::DoubleExtremes{static_cast<double>(largest),
-                                                       static_cast<double>(smallest)},
-                                driver::IntegerState{next}}));
+            (driver::RunOutcome{
+                driver::DoubleExtremes{static_cast<double>(largest), static_cast<double>(smallest)},
+                driver::IntegerState{next}}));
 
   std::minstd_rand0 same;
   double largest_double = 0.5;
@@ -249,8 +252,8 @@ TEST(Comparison, RelativeSpeedAndRateFromTheMedians) {
   result.selections = {cli::selection_row(choice(1)), cli::selection_row(choice(2))};
   // Selection 1: 1, 1, 1, 1 and 9 ns per number (median 1, mean 2.6);
   // selection 2: 2 ns every run.
-  result.selections[0].runs = {{1000, 1000}, {1000, 1000}, {9000, 1000}, {1000, 1000},
-                               {1000, 1000}};
+  result.selections[0].runs = {
+      {1000, 1000}, {1000, 1000}, {9000, 1000}, {1000, 1000}, {1000, 1000}};
   result.selections[1].runs.assign(5, cli::TimedRun{2000, 2000});
   const auto summaries = cli::summarise_comparison(plan, result);
   EXPECT_DOUBLE_EQ(summaries[0].wall.mean, 2.6);

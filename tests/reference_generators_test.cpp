@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/multiprecision/cpp_int.hpp>
 #include <bit>
+#include <boost/multiprecision/cpp_int.hpp>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -619,8 +619,15 @@ TEST(CanonicalDouble, EdgesOfMinstdsRange) {
   using Minstd = ScriptedEngine<std::minstd_rand0>;
   const std::uint64_t range = 2147483646;
   const uint256_t denominator = uint256_t(range) * range;
-  std::vector<uint256_t> sums = {0, 1, 2, 3, denominator - 1, denominator - 2, denominator / 2,
-                                 denominator / 2 - 1, denominator / 2 + 1};
+  std::vector<uint256_t> sums = {0,
+                                 1,
+                                 2,
+                                 3,
+                                 denominator - 1,
+                                 denominator - 2,
+                                 denominator / 2,
+                                 denominator / 2 - 1,
+                                 denominator / 2 + 1};
   for (int power = 1; power <= 61; ++power) {
     const uint256_t edge = denominator >> power;  // D 2^-power, rounded down
     for (int k = 0; k <= 2; ++k) sums.push_back(edge - 1 + k);
@@ -670,8 +677,13 @@ TEST(CanonicalDouble, ExactDivisors) {
 // The quotients at the ends of the divisors' range, where the remainder's
 // arithmetic modulo 2^64 has the least room: d near 2^63, n near d.
 TEST(CanonicalDouble, NearestQuotientAtTheEnds) {
-  const std::uint64_t divisors[] = {2, 3, 5, (std::uint64_t{1} << 62) - 1, std::uint64_t{1} << 62,
-                                    (std::uint64_t{1} << 63) - 25, (std::uint64_t{1} << 63) - 1};
+  const std::uint64_t divisors[] = {2,
+                                    3,
+                                    5,
+                                    (std::uint64_t{1} << 62) - 1,
+                                    std::uint64_t{1} << 62,
+                                    (std::uint64_t{1} << 63) - 25,
+                                    (std::uint64_t{1} << 63) - 1};
   for (const std::uint64_t d : divisors) {
     for (const std::uint64_t n : {std::uint64_t{1}, d / 3, d / 2, d / 2 + 1, d - 2, d - 1}) {
       if (n == 0 || n >= d) continue;
@@ -691,7 +703,7 @@ TEST(CanonicalDouble, WordsAndSignificands) {
 
   EXPECT_EQ(generators::nearest_scaled_word(0, 64), 0.0);
   EXPECT_EQ(generators::nearest_scaled_word(1, 64), 0x1p-64);
-  EXPECT_EQ(generators::nearest_scaled_word(~std::uint64_t{0}, 64), 1.0);  // rounds up to 1
+  EXPECT_EQ(generators::nearest_scaled_word(~std::uint64_t{0}, 64), 1.0);   // rounds up to 1
   EXPECT_EQ(generators::nearest_scaled_word(0x0020000000000001, 54), 0.5);  // a tie, to even
   EXPECT_EQ(generators::nearest_scaled_word(0x0020000000000003, 54), 0x1.0000000000002p-1);
   EXPECT_EQ(generators::nearest_scaled_word(0xFFFFFFFFFFFFFC00, 64), 1.0);  // a tie, up to even

@@ -75,8 +75,8 @@ std::string export_text(const Results& results) {
   bool noted = false;
   for (const SelectionRuns& row : results.result.selections) {
     if (!row.name.ends_with("/native")) continue;
-    text += wrap_words(noted ? "  " : "\n  ", "    ", row_name(row.selection, row.label) + ": " +
-                                                   row.description + ".");
+    text += wrap_words(noted ? "  " : "\n  ", "    ",
+                       row_name(row.selection, row.label) + ": " + row.description + ".");
     noted = true;
   }
 
