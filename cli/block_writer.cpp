@@ -1,17 +1,21 @@
 #include "cli/block_writer.hpp"
 
+#include <cassert>
+
 namespace cli {
 
 using support::platform::WriteOutcome;
 
-BlockWriter::BlockWriter(std::size_t capacity)
-    : buffers_{std::vector<char>(capacity), std::vector<char>(capacity)},
-      writer_([this] { write_blocks(); }) {}
+BlockWriter::BlockWriter(std::size_t capacity, std::size_t buffers)
+    : buffers_(buffers, std::vector<char>(capacity)), sizes_(buffers, 0) {
+  assert(buffers >= 2);
+  writer_ = std::thread([this] { write_blocks(); });
+}
 
 BlockWriter::~BlockWriter() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !has_pending_; });
+    changed_.wait(lock, [this] { return pending_ == 0; });
     stopping_ = true;
   }
   changed_.notify_all();
@@ -20,37 +24,42 @@ BlockWriter::~BlockWriter() {
 
 bool BlockWriter::submit(std::size_t bytes) {
   std::unique_lock lock(mutex_);
-  // The block before this one must be out before its buffer is reused.
-  changed_.wait(lock, [this] { return !has_pending_; });
   if (outcome_ != WriteOutcome::written) return false;
-  pending_ = filling_;
-  pending_bytes_ = bytes;
-  has_pending_ = true;
-  filling_ = 1 - filling_;
+  sizes_[filling_] = bytes;
+  ++pending_;
+  filling_ = (filling_ + 1) % buffers_.size();
   lock.unlock();
   changed_.notify_all();
-  return true;
+  lock.lock();
+  // The next buffer is free once fewer than all of them wait: the writer
+  // takes them in the order they were filled.
+  changed_.wait(lock, [this] { return pending_ < buffers_.size(); });
+  return outcome_ == WriteOutcome::written;
 }
 
 WriteOutcome BlockWriter::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !has_pending_; });
+  changed_.wait(lock, [this] { return pending_ == 0; });
   return outcome_;
 }
 
 void BlockWriter::write_blocks() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
-    if (!has_pending_) return;
-    const char* bytes = buffers_[pending_].data();
-    const std::size_t count = pending_bytes_;
+    changed_.wait(lock, [this] { return pending_ > 0 || stopping_; });
+    if (pending_ == 0) return;
+    const char* bytes = buffers_[writing_].data();
+    const std::size_t count = sizes_[writing_];
     lock.unlock();
+    // After a failure the rest is dropped, not written.
     const WriteOutcome outcome =
-        support::platform::write_all(support::platform::standard_output, bytes, count);
+        outcome_ == WriteOutcome::written
+            ? support::platform::write_all(support::platform::standard_output, bytes, count)
+            : outcome_;
     lock.lock();
     if (outcome_ == WriteOutcome::written) outcome_ = outcome;
-    has_pending_ = false;
+    writing_ = (writing_ + 1) % buffers_.size();
+    --pending_;
     changed_.notify_all();
   }
 }
