@@ -493,11 +493,22 @@ struct QualityOptions {
   OutputOptions output;
 };
 
-// A whole number option from 0 to 2^64 - 1, as 48271, 2_147_483_647 or 1e6.
-std::uint64_t whole_number(const std::string& option, const std::string& text) {
-  const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
-  if (!value) throw CLI::ValidationError(option, fmt::format("'{}' is not a whole number", text));
-  return *value;
+// An option of a whole number from 0 to 2^64 - 1, as 48271, 2_147_483_647
+// or 1e6.
+void add_whole_number_option(CLI::App& command, const std::string& flag,
+                             std::optional<std::uint64_t>& value, const std::string& help,
+                             const std::string& type_name) {
+  command
+      .add_option_function<std::string>(
+          flag,
+          [&value, flag](const std::string& text) {
+            value = parse_whole_number(text, UINT64_MAX);
+            if (!value) {
+              throw CLI::ValidationError(flag, fmt::format("'{}' is not a whole number", text));
+            }
+          },
+          help)
+      ->type_name(type_name);
 }
 
 QualitySubject subject_of(const GeneratorChoice& choice) {
@@ -577,28 +588,10 @@ void add_quality_command(CLI::App& app, Action& action) {
           "Generators: 1 to 4, names, or reference generators\n"
           "(see 'rngcmp list'; default 1,2,3,4)")
       ->type_name("SEL,...");
-  command
-      .add_option_function<std::string>(
-          "--multiplier",
-          [options](const std::string& text) {
-            options->multiplier = whole_number("--multiplier", text);
-          },
-          "With --modulus: the generator x <- A x mod M")
-      ->type_name("A");
-  command
-      .add_option_function<std::string>(
-          "--modulus",
-          [options](const std::string& text) {
-            options->modulus = whole_number("--modulus", text);
-          },
-          "2 to 2^32 (4294967296)")
-      ->type_name("M");
-  command
-      .add_option_function<std::string>(
-          "--start",
-          [options](const std::string& text) { options->start = whole_number("--start", text); },
-          "Its start state (default 1)")
-      ->type_name("X");
+  add_whole_number_option(command, "--multiplier", options->multiplier,
+                          "With --modulus: the generator x <- A x mod M", "A");
+  add_whole_number_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
+  add_whole_number_option(command, "--start", options->start, "Its start state (default 1)", "X");
   command
       .add_option_function<std::string>(
           "--dimensions",
