@@ -56,6 +56,32 @@ constexpr std::array rows {
                    "stream; double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
                    make_default<Pcg64>},
 #endif
+      ReferenceRow{"splitmix64",
+                   "splitmix64: Weyl sequence x <- x + 0x9e3779b97f4a7c15 through a 64-bit mix, "
+                   "period 2^64, seed 0 (x = S); Java's SplittableRandom(S); double top 53 bits "
+                   "2^-53; u32 low half then high half; jump O(1)",
+                   make_default<SplitMix64>},
+      ReferenceRow{"xoshiro256**",
+                   "xoshiro256**: Blackman-Vigna, 256-bit linear state, period 2^256-1, seed 0 "
+                   "(words from splitmix64(S)); Lua 5.4's math.random, .NET's unseeded Random; "
+                   "double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   make_default<Xoshiro256StarStar>},
+      ReferenceRow{"xoshiro256++",
+                   "xoshiro256++: Blackman-Vigna, 256-bit linear state, period 2^256-1, seed 0 "
+                   "(words from splitmix64(S)); Julia's default, Rust rand's SmallRng on 64-bit; "
+                   "double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   make_default<Xoshiro256PlusPlus>},
+      ReferenceRow{"xoroshiro128+",
+                   "xoroshiro128+: Blackman-Vigna 1.0 (24, 16, 37), 128-bit linear state, period "
+                   "2^128-1, seed 0 (words from splitmix64(S)); double top 53 bits 2^-53; u32 low "
+                   "half then high half; jump O(log n)",
+                   make_default<Xoroshiro128Plus>},
+      ReferenceRow{"xorshift128+",
+                   "xorshift128+: Vigna's (23, 17, 26) as V8 runs it for JavaScript's "
+                   "Math.random, period 2^128-1, seed 0 (V8's --random_seed=S); double V8's, "
+                   "(s0 >> 12) 2^-52, 64 at a time last first; u32 the sum's low half then high "
+                   "half; jump O(log n)",
+                   make_default<Xorshift128Plus>},
 };
 
 // The row of a generator held in a Reference: rows follow the variant's

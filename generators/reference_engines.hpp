@@ -28,6 +28,10 @@
 #include "generators/canonical_double.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
+#include "generators/splitmix64.hpp"
+#include "generators/xoroshiro128_plus.hpp"
+#include "generators/xorshift128_plus.hpp"
+#include "generators/xoshiro256.hpp"
 
 namespace generators {
 
@@ -190,7 +194,8 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
 #endif
-                               ParametricMcg>;
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus,
+                               Xoroshiro128Plus, Xorshift128Plus, ParametricMcg>;
 
 template <typename Engine>
 concept ReferenceEngine = requires(Engine engine, std::uint64_t n) {

@@ -250,6 +250,10 @@ TEST(Names, EveryRowReadsBack) {
   expected.push_back("pcg32");
   expected.push_back("pcg64");
 #endif
+  for (const char* name :
+       {"splitmix64", "xoshiro256**", "xoshiro256++", "xoroshiro128+", "xorshift128+"}) {
+    expected.emplace_back(name);
+  }
   std::vector<std::string> names;
   for (const auto& row : generators::reference_rows()) {
     names.emplace_back(row.name);
