@@ -13,6 +13,8 @@ namespace generators {
 class SplitMix64 {
  public:
   using native_type = std::uint64_t;
+  using result_type = double;
+  using state_type = std::uint64_t;
   static constexpr int outputs_per_double = 1;
   static constexpr std::uint64_t gamma = 0x9e3779b97f4a7c15;
 
@@ -36,6 +38,9 @@ class SplitMix64 {
   // The Weyl sequence jumps in one multiply: x + n gamma mod 2^64.
   void discard(std::uint64_t n) { state_ += n * gamma; }
   void jump_doubles(std::uint64_t n) { discard(n); }
+  // The engine's shape: next() and jump(n) in doubles.
+  double next() { return next_double(); }
+  void jump(std::uint64_t n) { jump_doubles(n); }
 
   friend bool operator==(const SplitMix64&, const SplitMix64&) = default;
 

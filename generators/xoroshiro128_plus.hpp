@@ -33,6 +33,8 @@ const Gf2Jump<2>& xoroshiro128_jumps();
 class Xoroshiro128Plus {
  public:
   using native_type = std::uint64_t;
+  using result_type = double;
+  using state_type = Xoroshiro128Words;
   static constexpr int outputs_per_double = 1;
 
   // Seed 0.
@@ -60,8 +62,11 @@ class Xoroshiro128Plus {
     }
   }
   void jump_doubles(std::uint64_t n) { discard(n); }
-  void jump() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_64, state_); }
-  void long_jump() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_96, state_); }
+  // The engine's shape: next() and jump(n) in doubles.
+  double next() { return next_double(); }
+  void jump(std::uint64_t n) { jump_doubles(n); }
+  void jump_2_64() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_64, state_); }
+  void jump_2_96() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_96, state_); }
 
   friend bool operator==(const Xoroshiro128Plus&, const Xoroshiro128Plus&) = default;
 

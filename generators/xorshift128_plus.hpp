@@ -44,6 +44,8 @@ const Gf2Jump<2>& xorshift128_jumps();
 class Xorshift128Plus {
  public:
   using native_type = std::uint64_t;
+  using result_type = double;
+  using state_type = Xorshift128Words;
   static constexpr int outputs_per_double = 1;
   // Doubles made at a time, handed out last first.
   static constexpr int block_size = 64;
@@ -75,6 +77,9 @@ class Xorshift128Plus {
   // n doubles on: the rest of the block, whole blocks by the polynomial,
   // then part of a fresh block.
   void jump_doubles(std::uint64_t n);
+  // The engine's shape: next() and jump(n) in doubles.
+  double next() { return next_double(); }
+  void jump(std::uint64_t n) { jump_doubles(n); }
 
   friend bool operator==(const Xorshift128Plus&, const Xorshift128Plus&) = default;
 

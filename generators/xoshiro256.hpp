@@ -58,6 +58,8 @@ template <typename Scrambler>
 class Xoshiro256 {
  public:
   using native_type = std::uint64_t;
+  using result_type = double;
+  using state_type = Xoshiro256Words;
   static constexpr int outputs_per_double = 1;
 
   // Seed 0.
@@ -87,9 +89,13 @@ class Xoshiro256 {
     }
   }
   void jump_doubles(std::uint64_t n) { discard(n); }
-  // 2^128 and 2^192 outputs ahead: the published jump and long jump.
-  void jump() { state_ = xoshiro256_jumps().apply(xoshiro256_jump_2_128, state_); }
-  void long_jump() { state_ = xoshiro256_jumps().apply(xoshiro256_jump_2_192, state_); }
+  // The engine's shape: next() and jump(n) in doubles.
+  double next() { return next_double(); }
+  void jump(std::uint64_t n) { jump_doubles(n); }
+  // 2^128 and 2^192 outputs ahead: the published jump and long jump, for
+  // 2^128 streams of 2^128 numbers or 2^64 of 2^192.
+  void jump_2_128() { state_ = xoshiro256_jumps().apply(xoshiro256_jump_2_128, state_); }
+  void jump_2_192() { state_ = xoshiro256_jumps().apply(xoshiro256_jump_2_192, state_); }
 
   friend bool operator==(const Xoshiro256&, const Xoshiro256&) = default;
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "generators/engine.hpp"
 #include "generators/splitmix64.hpp"
 #include "generators/xoroshiro128_plus.hpp"
 #include "generators/xorshift128_plus.hpp"
@@ -23,6 +24,10 @@ using generators::Xoroshiro128Plus;
 using generators::Xorshift128Plus;
 using generators::Xoshiro256PlusPlus;
 using generators::Xoshiro256StarStar;
+
+static_assert(generators::Engine<SplitMix64> && generators::Engine<Xoshiro256StarStar> &&
+              generators::Engine<Xoshiro256PlusPlus> && generators::Engine<Xoroshiro128Plus> &&
+              generators::Engine<Xorshift128Plus>);
 
 template <typename Engine>
 std::vector<std::uint64_t> first_outputs(Engine engine, std::size_t count) {
@@ -153,11 +158,11 @@ TEST(JumpPolynomials, JumpOfNIsNSteps) {
 }
 
 TEST(JumpPolynomials, PublishedJumpsComposeFromSmallerOnes) {
-  // jump() is 2^128 steps: two jumps of 2^127, each of them built from
+  // jump_2_128() is 2^128 steps: two jumps of 2^127, each of them built from
   // x^(2^127) by the same polynomial arithmetic.
   const auto& xoshiro = generators::xoshiro256_jumps();
   Xoshiro256StarStar published = Xoshiro256StarStar::seeded(1);
-  published.jump();
+  published.jump_2_128();
   const auto half = xoshiro.power_of_two(127);
   EXPECT_EQ(published.state(),
             xoshiro.apply(half, xoshiro.apply(half, Xoshiro256StarStar::seeded(1).state())));
