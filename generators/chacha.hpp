@@ -64,11 +64,10 @@ class ChaCha {
   }
   std::uint32_t next_u32() { return next_native(); }
   // Two words as one 64-bit word, the first low, its top 53 bits 2^-53.
-  double next_double() {
+  double next() {
     const std::uint64_t low = next_native();
     return top_53_bits_double(low | (std::uint64_t{next_native()} << 32));
   }
-  double next() { return next_double(); }
 
   // n words on: the counter moves by whole blocks, O(1).
   void discard(std::uint64_t n) {
@@ -81,11 +80,10 @@ class ChaCha {
       block_ = chacha_block(rounds, state_);
     }
   }
-  void jump_doubles(std::uint64_t n) {
+  void jump(std::uint64_t n) {
     discard(n);
     discard(n);
   }
-  void jump(std::uint64_t n) { jump_doubles(n); }
 
   friend bool operator==(const ChaCha& a, const ChaCha& b) { return a.state_ == b.state_; }
 

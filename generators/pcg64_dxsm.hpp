@@ -49,11 +49,9 @@ class Pcg64Dxsm {
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
-  double next_double() { return top_53_bits_double(next_native()); }
-  double next() { return next_double(); }
+  double next() { return top_53_bits_double(next_native()); }
 
   void discard(std::uint64_t n) { state_.state = lcg().jump(state_.state, n); }  // O(log n)
-  void jump_doubles(std::uint64_t n) { discard(n); }
   void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const Pcg64Dxsm&, const Pcg64Dxsm&) = default;

@@ -52,19 +52,17 @@ class Philox4x32 {
   }
   std::uint32_t next_u32() { return next_native(); }
   // Two words as one 64-bit word, the first low, its top 53 bits 2^-53.
-  double next_double() {
+  double next() {
     const std::uint64_t low = next_native();
     return top_53_bits_double(low | (std::uint64_t{next_native()} << 32));
   }
-  double next() { return next_double(); }
 
   // n words on: the counter moves by whole blocks, O(1).
   void discard(std::uint64_t n);
-  void jump_doubles(std::uint64_t n) {
+  void jump(std::uint64_t n) {
     discard(n);
     discard(n);
   }
-  void jump(std::uint64_t n) { jump_doubles(n); }
 
   friend bool operator==(const Philox4x32& a, const Philox4x32& b) { return a.state_ == b.state_; }
 

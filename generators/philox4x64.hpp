@@ -50,12 +50,10 @@ class Philox4x64 {
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
-  double next_double() { return top_53_bits_double(next_native()); }
-  double next() { return next_double(); }
+  double next() { return top_53_bits_double(next_native()); }
 
   // n words on: the counter moves by whole blocks, O(1).
   void discard(std::uint64_t n);
-  void jump_doubles(std::uint64_t n) { discard(n); }
   void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const Philox4x64& a, const Philox4x64& b) {

@@ -215,8 +215,8 @@ int native_bits(const Reference& generator) {
       generator);
 }
 
-void jump_doubles(Reference& generator, std::uint64_t n) {
-  std::visit([n](auto& engine) { engine.jump_doubles(n); }, generator);
+void jump(Reference& generator, std::uint64_t n) {
+  std::visit([n](auto& engine) { engine.jump(n); }, generator);
 }
 
 }  // namespace generators

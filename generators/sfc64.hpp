@@ -46,13 +46,11 @@ class Sfc64 {
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
-  double next_double() { return top_53_bits_double(next_native()); }
-  double next() { return next_double(); }
+  double next() { return top_53_bits_double(next_native()); }
 
   // n steps, O(n); stops early, part of the way, when the program is asked
   // to stop (it looks every 2^20 steps).
   void discard(std::uint64_t n);
-  void jump_doubles(std::uint64_t n) { discard(n); }
   void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const Sfc64&, const Sfc64&) = default;

@@ -31,16 +31,13 @@ class SplitMix64 {
     return z ^ (z >> 31);
   }
 
-  double next_double() { return top_53_bits_double(next_native()); }
+  double next() { return top_53_bits_double(next_native()); }
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
   // The Weyl sequence jumps in one multiply: x + n gamma mod 2^64.
   void discard(std::uint64_t n) { state_ += n * gamma; }
-  void jump_doubles(std::uint64_t n) { discard(n); }
-  // The engine's shape: next() and jump(n) in doubles.
-  double next() { return next_double(); }
-  void jump(std::uint64_t n) { jump_doubles(n); }
+  void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const SplitMix64&, const SplitMix64&) = default;
 

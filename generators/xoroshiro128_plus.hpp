@@ -50,7 +50,7 @@ class Xoroshiro128Plus {
     state_ = xoroshiro128_step(state_);
     return result;
   }
-  double next_double() { return top_53_bits_double(next_native()); }
+  double next() { return top_53_bits_double(next_native()); }
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
@@ -61,10 +61,7 @@ class Xoroshiro128Plus {
       state_ = xoroshiro128_jumps().jump(state_, n);
     }
   }
-  void jump_doubles(std::uint64_t n) { discard(n); }
-  // The engine's shape: next() and jump(n) in doubles.
-  double next() { return next_double(); }
-  void jump(std::uint64_t n) { jump_doubles(n); }
+  void jump(std::uint64_t n) { discard(n); }
   void jump_2_64() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_64, state_); }
   void jump_2_96() { state_ = xoroshiro128_jumps().apply(xoroshiro128_jump_2_96, state_); }
 

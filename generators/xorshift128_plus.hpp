@@ -66,7 +66,7 @@ class Xorshift128Plus {
   }
 
   // The next of V8's block, refilled when spent.
-  double next_double() {
+  double next() {
     if (left_ == 0) refill();
     return block_[static_cast<std::size_t>(--left_)];
   }
@@ -76,10 +76,7 @@ class Xorshift128Plus {
   void discard(std::uint64_t n);
   // n doubles on: the rest of the block, whole blocks by the polynomial,
   // then part of a fresh block.
-  void jump_doubles(std::uint64_t n);
-  // The engine's shape: next() and jump(n) in doubles.
-  double next() { return next_double(); }
-  void jump(std::uint64_t n) { jump_doubles(n); }
+  void jump(std::uint64_t n);
 
   friend bool operator==(const Xorshift128Plus&, const Xorshift128Plus&) = default;
 

@@ -75,7 +75,7 @@ class Xoshiro256 {
     state_ = xoshiro256_step(state_);
     return result;
   }
-  double next_double() { return top_53_bits_double(next_native()); }
+  double next() { return top_53_bits_double(next_native()); }
   std::uint32_t next_u32() {
     return words_.next([this] { return next_native(); });
   }
@@ -88,10 +88,7 @@ class Xoshiro256 {
       state_ = xoshiro256_jumps().jump(state_, n);
     }
   }
-  void jump_doubles(std::uint64_t n) { discard(n); }
-  // The engine's shape: next() and jump(n) in doubles.
-  double next() { return next_double(); }
-  void jump(std::uint64_t n) { jump_doubles(n); }
+  void jump(std::uint64_t n) { discard(n); }
   // 2^128 and 2^192 outputs ahead: the published jump and long jump, for
   // 2^128 streams of 2^128 numbers or 2^64 of 2^192.
   void jump_2_128() { state_ = xoshiro256_jumps().apply(xoshiro256_jump_2_128, state_); }

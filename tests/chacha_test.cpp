@@ -136,7 +136,7 @@ TEST(Counter, DoubleIsTwoWords) {
   // RFC 8439 A.1's first bytes 76 b8 e0 ad a0 f1 3d 90: the words
   // 0xade0b876 and 0x903df1a0, the second high.
   const std::uint64_t word = 0x903df1a0ade0b876;
-  EXPECT_EQ(engine.next_double(), static_cast<double>(word >> 11) * 0x1p-53);
+  EXPECT_EQ(engine.next(), static_cast<double>(word >> 11) * 0x1p-53);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(Counter, DoubleOfPhilox4x32IsTwoWords) {
   const auto vectors = vectors_of("philox4x32", 10, 2);
   Philox4x32 engine = philox4x32_at(vectors[0]);
   const std::uint64_t word = vectors[0].block[0] | (vectors[0].block[1] << 32);
-  EXPECT_EQ(engine.next_double(), static_cast<double>(word >> 11) * 0x1p-53);
+  EXPECT_EQ(engine.next(), static_cast<double>(word >> 11) * 0x1p-53);
 }
 
 TEST(Seeds, SeedZeroIsTheZeroVector) {

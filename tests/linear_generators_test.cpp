@@ -193,7 +193,7 @@ TEST(V8MathRandom, DoublesFromSeed) {
   for (const Case& c : cases) {
     Xorshift128Plus engine = Xorshift128Plus::seeded(c.seed);
     std::vector<double> drawn(130);
-    for (double& u : drawn) u = engine.next_double();
+    for (double& u : drawn) u = engine.next();
     for (std::size_t i = 0; i < positions.size(); ++i) {
       EXPECT_EQ(drawn[static_cast<std::size_t>(positions[i])], c.values[i])
           << "seed " << c.seed << " position " << positions[i];
@@ -201,9 +201,9 @@ TEST(V8MathRandom, DoublesFromSeed) {
     // A jump of n doubles lands where n draws do, within and across blocks.
     for (const int n : {1, 63, 64, 65, 129}) {
       Xorshift128Plus jumped = Xorshift128Plus::seeded(c.seed);
-      jumped.next_double();
-      jumped.jump_doubles(static_cast<std::uint64_t>(n - 1));
-      EXPECT_EQ(jumped.next_double(), drawn[static_cast<std::size_t>(n)]) << n;
+      jumped.next();
+      jumped.jump(static_cast<std::uint64_t>(n - 1));
+      EXPECT_EQ(jumped.next(), drawn[static_cast<std::size_t>(n)]) << n;
     }
   }
 }
