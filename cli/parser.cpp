@@ -259,6 +259,50 @@ void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& sele
       ->type_name("SEL,...");
 }
 
+// --seed S: the seed of the reference generators chosen, as each row of
+// 'rngcmp list' describes it (numpy's generators as numpy seeds them).
+void add_seed_option(CLI::App& command, std::optional<std::uint64_t>& seed) {
+  command
+      .add_option_function<std::string>(
+          "--seed",
+          [&seed](const std::string& text) {
+            const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
+            if (!value) {
+              throw CLI::ValidationError("--seed",
+                                         fmt::format("'{}' is not a seed from 0 to 2^64-1", text));
+            }
+            seed = *value;
+          },
+          "Seed of the reference generators, 0 to 2^64-1,\n"
+          "as 'rngcmp list' says of each (the dialogue's\n"
+          "four keep their own start)")
+      ->type_name("S");
+}
+
+// The chosen reference generators from `seed`; a usage error for one that
+// takes no seed, or when nothing chosen takes one.
+void apply_seed(const std::optional<std::uint64_t>& seed, std::vector<GeneratorChoice*> choices) {
+  if (!seed) return;
+  bool seeded = false;
+  for (GeneratorChoice* choice : choices) {
+    if (choice->is_selection()) continue;
+    std::optional<generators::Reference> reseeded =
+        generators::reference_seeded(*choice->reference, *seed);
+    if (!reseeded) {
+      throw CLI::ValidationError(
+          "--seed",
+          fmt::format("{} takes no seed (its start is fixed, or given in its name)", choice->name));
+    }
+    choice->reference = std::move(reseeded);
+    seeded = true;
+  }
+  if (!seeded) {
+    throw CLI::ValidationError(
+        "--seed", "--seed is for reference generators; the dialogue's four start from their own "
+                  "state (stream takes it as --start)");
+  }
+}
+
 // --- run and compare ---------------------------------------------------------
 
 // `command_line`, the program's arguments for the record in the exports,
@@ -293,9 +337,14 @@ void add_measurement_commands(CLI::App& app, Action& action,
                   "Untimed runs of each selection first (default 1)")
       ->check(CLI::Range(0, 1000000))
       ->type_name("W");
+  auto compare_seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(compare, *compare_seed);
   add_output_options(compare, compare_options->output);
   compare.footer(footer);
-  compare.callback([compare_options, &action, &command_line] {
+  compare.callback([compare_options, compare_seed, &action, &command_line] {
+    std::vector<GeneratorChoice*> choices;
+    for (GeneratorChoice& choice : compare_options->selections) choices.push_back(&choice);
+    apply_seed(*compare_seed, choices);
     compare_options->output.command_line = command_line;
     action = [compare_options] { return compare_command(*compare_options); };
   });
@@ -328,11 +377,12 @@ void add_show_command(CLI::App& app, Action& action) {
 
 // --- stream ------------------------------------------------------------------
 
-constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format_names = {{
+constexpr std::array<std::pair<std::string_view, StreamFormat>, 5> stream_format_names = {{
     {"u32", StreamFormat::u32},
     {"f64", StreamFormat::f64},
     {"f32", StreamFormat::f32},
     {"text", StreamFormat::text},
+    {"native", StreamFormat::native},
 }};
 
 // The checks of stream that need several options at once.
@@ -344,6 +394,13 @@ void check_stream_plan(const StreamPlan& plan) {
   if (plan.format == StreamFormat::f32 && !singles) {
     throw CLI::ValidationError(
         "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
+                            plan.generator.name));
+  }
+  if (plan.format == StreamFormat::native &&
+      (selection != 0 || generators::native_bits(*plan.generator.reference) == 0)) {
+    throw CLI::ValidationError(
+        "--as", fmt::format("native is for a reference generator with an output word of its own; "
+                            "{} has none here (use u32)",
                             plan.generator.name));
   }
   if (plan.start) {
@@ -392,14 +449,16 @@ void add_stream_command(CLI::App& app, Action& action) {
                 return;
               }
             }
-            throw CLI::ValidationError("--as",
-                                       fmt::format("'{}' is not u32, f64, f32 or text", word));
+            throw CLI::ValidationError(
+                "--as", fmt::format("'{}' is not u32, f64, f32, text or native", word));
           },
           "u32 (default): floor(u 2^32), little-endian\n"
           "32-bit words, the bits of u below 2^-32\n"
           "dropped; f64: the double's bits, little-endian,\n"
           "exact; f32: selection 4's singles, exact;\n"
-          "text: one number a line, shortest exact decimal")
+          "text: one number a line, shortest exact decimal;\n"
+          "native: a reference generator's own output\n"
+          "words, little-endian, 32 or 64 bits as it has")
       ->type_name("FORMAT");
   stream
       .add_option_function<std::string>(
@@ -430,11 +489,14 @@ void add_stream_command(CLI::App& app, Action& action) {
           },
           "Numbers to jump over first, by repeated squaring")
       ->type_name("N");
+  auto seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(stream, *seed);
   stream.footer(selections_note() +
                 "\n\nThe sequence wraps at the end of its period, as the generator does."
                 "\nA reader that goes away (head, a battery that has seen enough) ends it"
                 "\nquietly with status 0.");
-  stream.callback([plan, &action] {
+  stream.callback([plan, seed, &action] {
+    apply_seed(*seed, {&plan->generator});
     check_stream_plan(*plan);
     action = [plan] { return stream_numbers(*plan); };
   });
@@ -457,6 +519,7 @@ struct QualityOptions {
   std::optional<std::uint64_t> multiplier;
   std::optional<std::uint64_t> modulus;
   std::optional<std::uint64_t> start;
+  std::optional<std::uint64_t> seed;
   bool tests_only = false;
   OutputOptions output;
 };
@@ -483,6 +546,9 @@ void complete_plan(QualityOptions& options) {
     throw CLI::ValidationError(options.multiplier ? "--multiplier" : "--modulus",
                                "--multiplier and --modulus go together (and --start with them)");
   }
+  std::vector<GeneratorChoice*> chosen;
+  for (GeneratorChoice& choice : options.choices) chosen.push_back(&choice);
+  apply_seed(options.seed, chosen);
   if (options.choices.empty() && !parameters) {
     for (const quality::Selection selection : quality::all_selections) {
       plan.subjects.push_back(selection_subject(selection));
@@ -617,6 +683,7 @@ void add_quality_command(CLI::App& app, Action& action) {
           },
           "Threads (default: one per core); the results are\nthe same for any number")
       ->type_name("N");
+  add_seed_option(command, options->seed);
   add_output_options(command, options->output);
   command.footer(selections_note() +
                  fmt::format("\n\nThe battery's thresholds: a p-value below {:g} or "

@@ -16,6 +16,7 @@ enum class StreamFormat {
   f64,   // the double's IEEE bits, little-endian (a single widened exactly)
   f32,   // the single's IEEE bits, little-endian (selection 4 only)
   text,  // the shortest decimal that reads back to the same value, one a line
+  native,  // a reference generator's own output word, little-endian, 32 or 64 bits
 };
 
 struct StreamPlan {

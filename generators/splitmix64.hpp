@@ -20,6 +20,8 @@ class SplitMix64 {
 
   SplitMix64() = default;
   explicit SplitMix64(std::uint64_t state) : state_(state) {}
+  // The seed is the state.
+  static SplitMix64 seeded(std::uint64_t seed) { return SplitMix64(seed); }
   std::uint64_t state() const { return state_; }
 
   // The finaliser of the new state: two xorshift-multiplies and an xorshift.

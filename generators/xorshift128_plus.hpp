@@ -78,7 +78,15 @@ class Xorshift128Plus {
   // then part of a fresh block.
   void jump(std::uint64_t n);
 
-  friend bool operator==(const Xorshift128Plus&, const Xorshift128Plus&) = default;
+  // Equal when they will draw the same: the doubles of the block not yet
+  // handed out count, the spent ones do not.
+  friend bool operator==(const Xorshift128Plus& a, const Xorshift128Plus& b) {
+    if (a.state_ != b.state_ || !(a.words_ == b.words_) || a.left_ != b.left_) return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.left_); ++i) {
+      if (a.block_[i] != b.block_[i]) return false;
+    }
+    return true;
+  }
 
  private:
   // (s0 >> 12) 2^-52: exactly V8's double of [1, 2) less 1.
