@@ -298,8 +298,9 @@ void apply_seed(const std::optional<std::uint64_t>& seed, std::vector<GeneratorC
   }
   if (!seeded) {
     throw CLI::ValidationError(
-        "--seed", "--seed is for reference generators; the dialogue's four start from their own "
-                  "state (stream takes it as --start)");
+        "--seed",
+        "--seed is for reference generators; the dialogue's four start from their own "
+        "state (stream takes it as --start)");
   }
 }
 

@@ -12,10 +12,10 @@ namespace cli {
 
 // How each number is written.
 enum class StreamFormat {
-  u32,   // floor(u 2^32), a little-endian 32-bit word: what raw batteries read
-  f64,   // the double's IEEE bits, little-endian (a single widened exactly)
-  f32,   // the single's IEEE bits, little-endian (selection 4 only)
-  text,  // the shortest decimal that reads back to the same value, one a line
+  u32,     // floor(u 2^32), a little-endian 32-bit word: what raw batteries read
+  f64,     // the double's IEEE bits, little-endian (a single widened exactly)
+  f32,     // the single's IEEE bits, little-endian (selection 4 only)
+  text,    // the shortest decimal that reads back to the same value, one a line
   native,  // a reference generator's own output word, little-endian, 32 or 64 bits
 };
 

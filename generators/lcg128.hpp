@@ -35,11 +35,11 @@ struct Lcg128 {
     for (; n != 0; n >>= 1) {
       if (n & 1) {
         total_multiplier = multiply_mod_2_128(total_multiplier, power_multiplier);
-        total_increment = support::add(multiply_mod_2_128(total_increment, power_multiplier),
-                                       power_increment);
+        total_increment =
+            support::add(multiply_mod_2_128(total_increment, power_multiplier), power_increment);
       }
-      power_increment = multiply_mod_2_128(support::add(power_multiplier, UInt128{0, 1}),
-                                           power_increment);
+      power_increment =
+          multiply_mod_2_128(support::add(power_multiplier, UInt128{0, 1}), power_increment);
       power_multiplier = multiply_mod_2_128(power_multiplier, power_multiplier);
     }
     return support::add(multiply_mod_2_128(total_multiplier, state), total_increment);

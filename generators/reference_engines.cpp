@@ -145,8 +145,8 @@ static_assert(std::variant_size_v<Reference> == rows.size() + 1,
 Pcg64 Pcg64::seeded(std::uint64_t seed) {
   const std::vector<std::uint64_t> words = seed_sequence_words(seed, 4);
   using pcg_extras::pcg128_t;
-  return Pcg64(pcg64(PCG_128BIT_CONSTANT(words[0], words[1]),
-                     PCG_128BIT_CONSTANT(words[2], words[3])));
+  return Pcg64(
+      pcg64(PCG_128BIT_CONSTANT(words[0], words[1]), PCG_128BIT_CONSTANT(words[2], words[3])));
 }
 #endif
 

@@ -216,9 +216,8 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
 #endif
-                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus,
-                               Xoroshiro128Plus, Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8,
-                               ChaCha12, ChaCha20,
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
+                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
 #if RNGCMP_RANDOM123
                                Philox4x32, Philox4x64, Threefry4x64,
 #endif

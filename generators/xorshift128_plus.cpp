@@ -16,7 +16,8 @@ void Xorshift128Plus::discard(std::uint64_t n) {
 }
 
 void Xorshift128Plus::jump(std::uint64_t n) {
-  const std::uint64_t in_block = n < static_cast<std::uint64_t>(left_) ? n : static_cast<std::uint64_t>(left_);
+  const std::uint64_t in_block =
+      n < static_cast<std::uint64_t>(left_) ? n : static_cast<std::uint64_t>(left_);
   left_ -= static_cast<int>(in_block);
   n -= in_block;
   if (n == 0) return;

@@ -36,10 +36,10 @@ Xoshiro256Words xoshiro256_seed_words(std::uint64_t seed);
 const Gf2Jump<4>& xoshiro256_jumps();
 
 // The published jump polynomials: x^(2^128) and x^(2^192) mod p.
-inline constexpr Xoshiro256Words xoshiro256_jump_2_128 = {
-    0x180ec6d33cfd0aba, 0xd5a61266f0c9392c, 0xa9582618e03fc9aa, 0x39abdc4529b1661c};
-inline constexpr Xoshiro256Words xoshiro256_jump_2_192 = {
-    0x76e15d3efefdcbbf, 0xc5004e441c522fb3, 0x77710069854ee241, 0x39109bb02acbe635};
+inline constexpr Xoshiro256Words xoshiro256_jump_2_128 = {0x180ec6d33cfd0aba, 0xd5a61266f0c9392c,
+                                                          0xa9582618e03fc9aa, 0x39abdc4529b1661c};
+inline constexpr Xoshiro256Words xoshiro256_jump_2_192 = {0x76e15d3efefdcbbf, 0xc5004e441c522fb3,
+                                                          0x77710069854ee241, 0x39109bb02acbe635};
 
 // result = rotl(s1 5, 7) 9
 struct StarStar {

@@ -4,13 +4,14 @@
 // keystream's bytes being the generator's words little-endian; and the
 // counter's jumps.
 
+#include "generators/chacha.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "generators/chacha.hpp"
 #include "generators/engine.hpp"
 
 namespace {

@@ -64,7 +64,9 @@ struct Case<Pcg64> {
 // The generators with an output word of their own (splitmix64, the
 // xoshiro family, numpy's, ChaCha, Random123's), default-seeded.
 template <typename E>
-  requires requires(E engine) { engine.next_native(); }
+requires requires(E engine) {
+  engine.next_native();
+}
 struct Case<E> {
   static E make() { return E{}; }
   static constexpr WordRule rule = WordRule::own_output;
@@ -83,9 +85,8 @@ using Engines = testing::Types<Ranmc, Ranpi, Ranpr, Ranps, StdMinstdRand0, StdMi
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
 #endif
-                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus,
-                               Xoroshiro128Plus, Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8,
-                               ChaCha12, ChaCha20,
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
+                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
 #if RNGCMP_RANDOM123
                                Philox4x32, Philox4x64, Threefry4x64,
 #endif

@@ -50,49 +50,46 @@ TEST(ReferenceOutputs, SplitMix64) {
 
 TEST(ReferenceOutputs, Xoshiro256StarStar) {
   // xoshiro256starstar.c from the words 1, 2, 3, 4.
-  const std::vector<std::uint64_t> expected = {
-      11520u,
-      0u,
-      1509978240u,
-      1215971899390074240u,
-      1216172134540287360u,
-      607988272756665600u,
-      16172922978634559625u,
-      8476171486693032832u,
-      10595114339597558777u,
-      2904607092377533576u};
+  const std::vector<std::uint64_t> expected = {11520u,
+                                               0u,
+                                               1509978240u,
+                                               1215971899390074240u,
+                                               1216172134540287360u,
+                                               607988272756665600u,
+                                               16172922978634559625u,
+                                               8476171486693032832u,
+                                               10595114339597558777u,
+                                               2904607092377533576u};
   EXPECT_EQ(first_outputs(Xoshiro256StarStar({1, 2, 3, 4}), 10), expected);
 }
 
 TEST(ReferenceOutputs, Xoshiro256PlusPlus) {
   // xoshiro256plusplus.c from the words 1, 2, 3, 4.
-  const std::vector<std::uint64_t> expected = {
-      41943041u,
-      58720359u,
-      3588806011781223u,
-      3591011842654386u,
-      9228616714210784205u,
-      9973669472204895162u,
-      14011001112246962877u,
-      12406186145184390807u,
-      15849039046786891736u,
-      10450023813501588000u};
+  const std::vector<std::uint64_t> expected = {41943041u,
+                                               58720359u,
+                                               3588806011781223u,
+                                               3591011842654386u,
+                                               9228616714210784205u,
+                                               9973669472204895162u,
+                                               14011001112246962877u,
+                                               12406186145184390807u,
+                                               15849039046786891736u,
+                                               10450023813501588000u};
   EXPECT_EQ(first_outputs(Xoshiro256PlusPlus({1, 2, 3, 4}), 10), expected);
 }
 
 TEST(ReferenceOutputs, Xoroshiro128Plus) {
   // xoroshiro128plus.c (1.0) from the words 1, 2.
-  const std::vector<std::uint64_t> expected = {
-      3u,
-      412333834243u,
-      2360170716294286339u,
-      9295852285959843169u,
-      2797080929874688578u,
-      6019711933173041966u,
-      3076529664176959358u,
-      3521761819100106140u,
-      7493067640054542992u,
-      920801338098114767u};
+  const std::vector<std::uint64_t> expected = {3u,
+                                               412333834243u,
+                                               2360170716294286339u,
+                                               9295852285959843169u,
+                                               2797080929874688578u,
+                                               6019711933173041966u,
+                                               3076529664176959358u,
+                                               3521761819100106140u,
+                                               7493067640054542992u,
+                                               920801338098114767u};
   EXPECT_EQ(first_outputs(Xoroshiro128Plus({1, 2}), 10), expected);
 }
 

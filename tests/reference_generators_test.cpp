@@ -233,8 +233,8 @@ TEST(Names, EveryRowReadsBack) {
   expected.push_back("pcg64");
 #endif
   for (const char* name :
-       {"splitmix64", "xoshiro256**", "xoshiro256++", "xoroshiro128+", "xorshift128+",
-        "pcg64-dxsm", "sfc64", "chacha8", "chacha12", "chacha20"}) {
+       {"splitmix64", "xoshiro256**", "xoshiro256++", "xoroshiro128+", "xorshift128+", "pcg64-dxsm",
+        "sfc64", "chacha8", "chacha12", "chacha20"}) {
     expected.emplace_back(name);
   }
 #if RNGCMP_RANDOM123

@@ -199,17 +199,16 @@ TEST(Stream, ReferenceGeneratorsGiveTheirLibrariesOutputs) {
 // their 32-bit words and their doubles against the published values.
 TEST(Stream, SeedsAndNativeWordsGiveThePublishedOutputs) {
   // splitmix64.c from state 1477776061723855037: its first outputs.
-  EXPECT_EQ(words64(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037",
-                            "--as", "native", "-n", "3"})
+  EXPECT_EQ(words64(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "--as",
+                            "native", "-n", "3"})
                         .out),
             (std::vector<std::uint64_t>{1985237415132408290u, 2979275885539914483u,
                                         13511426838097143398u}));
   // The same output as two words, the low half first.
   EXPECT_EQ(
-      words32(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "-n", "2"})
-                  .out),
-      (std::vector<std::uint32_t>{1985237415132408290u & 0xffffffff,
-                                  1985237415132408290u >> 32}));
+      words32(
+          rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "-n", "2"}).out),
+      (std::vector<std::uint32_t>{1985237415132408290u & 0xffffffff, 1985237415132408290u >> 32}));
   // Math.random() under node --random_seed=42, then its 65th (the next
   // block of V8's 64).
   const std::string doubles =
@@ -309,7 +308,8 @@ TEST(Stream, UsageErrors) {
       {{"stream", "-s", "2", "--seed", "5"}, "--seed: --seed is for reference generators"},
       {{"stream", "-s", "std-mt19937", "--seed", "5"}, "--seed: std-mt19937 takes no seed"},
       {{"stream", "-s", "sfc64", "--seed", "-1"}, "--seed: '-1' is not a seed"},
-      {{"stream", "-s", "sfc64", "--seed", "18446744073709551616"}, "--seed: '18446744073709551616'"},
+      {{"stream", "-s", "sfc64", "--seed", "18446744073709551616"},
+       "--seed: '18446744073709551616'"},
       {{"stream", "-s", "2", "--start", "0"}, "--start: selection 2's state is 1 to 2147483646"},
       {{"stream", "-s", "3", "--start", "2147483647"}, "--start: selection 3's state"},
       {{"stream", "-s", "1", "--start", "4294967296"}, "--start: 4294967296 is not a 32-bit"},
