@@ -22,9 +22,10 @@ namespace cli {
 
 namespace {
 
-// Numbers per block: the Ctrl-C check comes between blocks, and each block
-// goes out in one write (256 KiB of words).
-constexpr std::size_t numbers_per_block = 1 << 16;
+// Numbers per write: each block of the stream goes out in one write (256 KiB
+// of words), and the Ctrl-C check comes between writes. Not the timed loop's
+// blocks (cli::numbers_per_block), which are longer.
+constexpr std::size_t numbers_per_write = 1 << 16;
 // The longest text of one number: a double's shortest form has at most 24
 // characters, and the line end follows.
 constexpr std::size_t longest_text = 32;
@@ -91,11 +92,11 @@ const char* reason(support::platform::WriteOutcome outcome) {
 
 template <StreamFormat format, generators::Engine Engine>
 int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
-  BlockWriter writer(numbers_per_block * longest_text);
+  BlockWriter writer(numbers_per_write * longest_text);
   std::uint64_t left = count.value_or(0);
   bool written = true;
   for (;;) {
-    std::size_t numbers = numbers_per_block;
+    std::size_t numbers = numbers_per_write;
     if (count) {
       if (left == 0) break;
       if (left < numbers) numbers = static_cast<std::size_t>(left);
@@ -176,13 +177,11 @@ int stream_numbers(const StreamPlan& plan) {
     skip_items(engine, plan.format, plan.skip);
     return write_in_format(plan.format, engine, plan.count);
   };
-  if (plan.generator.reference) {
-    generators::Reference reference = *plan.generator.reference;
+  if (const generators::Reference* chosen = plan.generator.reference()) {
+    generators::Reference reference = *chosen;
     return std::visit(write, reference);
   }
-  const generators::Selection& selection =
-      generators::selections[static_cast<std::size_t>(plan.generator.selection - 1)];
-  return generators::with_engine(selection, [&](auto engine) {
+  return generators::with_engine(*plan.generator.selection(), [&](auto engine) {
     // Selection 1 takes any 32-bit value, read as the signed state:
     // 4294967295 is -1.
     engine = engine.at(static_cast<std::uint32_t>(plan.start.value_or(1)));
