@@ -287,6 +287,10 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
       {replaced("\"schema_version\": 1", "\"schema_version\": 2"),
        "the result has schema_version 2; this rngcmp reads version 1"},
       {replaced("\"count\": 10000", "\"count\": 0"), "not an rngcmp result: count is out of range"},
+      // A number beyond the doubles stops the JSON parser otherwise than a
+      // syntax error does.
+      {replaced("\"count\": 10000", "\"count\": 1e400"),
+       "not an rngcmp result: number overflow parsing '1e400'"},
       {replaced("\"cpu_ns\": [9000, ", "\"cpu_ns\": ["),
        "not an rngcmp result: selections[0].runs.cpu_ns holds 4 times for 5 runs"},
       {replaced("\"wall_ns\": [10000,", "\"wall_ns\": [-1,"),
