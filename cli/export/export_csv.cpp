@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <string_view>
+
 #include "cli/export/exports.hpp"
 #include "cli/result_texts.hpp"
 
@@ -10,6 +12,20 @@ namespace {
 // A statistic as its shortest decimal, or an empty field where there is none.
 std::string field(bool known, double value) {
   return known ? shortest_double(value) : std::string();
+}
+
+// A text field as RFC 4180 has it: in double quotes, its quotes doubled,
+// when it holds a comma, a quote or a line end (a label read back from a
+// JSON file may); as it is otherwise.
+//   "PARK double/int" -> "PARK double/int", "a,\"b\"" -> "\"a,\"\"b\"\"\""
+std::string text_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
 }
 
 }  // namespace
@@ -30,7 +46,8 @@ std::string export_csv(const Results& results) {
     if (row.outcome && known) outcome = outcome_texts(*row.outcome);
     text += fmt::format(
         "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
-        row.selection == 0 ? std::string() : fmt::format("{}", row.selection), row.name, row.label,
+        row.selection == 0 ? std::string() : fmt::format("{}", row.selection),
+        text_field(row.name), text_field(row.label),
         summary.wall.count, field(known, summary.wall.mean),
         field(known, summary.wall.standard_deviation), field(known, summary.wall.median),
         field(known, summary.wall.minimum), field(known, summary.wall.maximum),
