@@ -46,9 +46,8 @@ std::string export_csv(const Results& results) {
     if (row.outcome && known) outcome = outcome_texts(*row.outcome);
     text += fmt::format(
         "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
-        row.selection == 0 ? std::string() : fmt::format("{}", row.selection),
-        text_field(row.name), text_field(row.label),
-        summary.wall.count, field(known, summary.wall.mean),
+        row.selection == 0 ? std::string() : fmt::format("{}", row.selection), text_field(row.name),
+        text_field(row.label), summary.wall.count, field(known, summary.wall.mean),
         field(known, summary.wall.standard_deviation), field(known, summary.wall.median),
         field(known, summary.wall.minimum), field(known, summary.wall.maximum),
         field(known, summary.cpu.mean), field(known, summary.numbers_per_second),
