@@ -26,7 +26,7 @@ quality::AnalysisOptions analysis_options(const QualityPlan& plan) {
 std::optional<quality::CongruentialParameters> reference_parameters(
     const generators::Reference& reference) {
   if (const auto* mcg = std::get_if<generators::ParametricMcg>(&reference)) {
-    return quality::CongruentialParameters{mcg->multiplier(), mcg->modulus(), mcg->state()};
+    return quality::CongruentialParameters{mcg->multiplier(), mcg->modulus().value(), mcg->state()};
   }
   if (std::holds_alternative<generators::StdMinstdRand0>(reference)) {
     return quality::CongruentialParameters{std::minstd_rand0::multiplier,
