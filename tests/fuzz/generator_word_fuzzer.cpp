@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "cli/generator_choice.hpp"
+#include "generators/engine.hpp"
 #include "generators/selections.hpp"
 
 namespace {
@@ -52,19 +54,26 @@ bool same_generator(const cli::GeneratorChoice& a, const cli::GeneratorChoice& b
 
 // A parametric generator: its bounds, and a state that stays off 0. If a^n x
 // is a multiple of m for some n, it is for n = 32 already, since no prime
-// divides m = 2^32 or less more than 32 times.
+// divides m = 2^32 or less more than 32 times. A jump is the steps it
+// stands for, and with a multiplier prime to the modulus a step back undoes
+// a step.
 void check_parameters(const generators::ParametricMcg& engine, std::string_view word) {
-  const std::uint64_t m = engine.modulus();
+  const std::uint64_t m = engine.modulus().value();
   require(m >= 2 && m <= std::uint64_t{1} << 32, "a modulus out of its bounds", word);
   require(engine.multiplier() >= 2 && engine.multiplier() < m, "a multiplier out of its bounds",
           word);
   require(engine.state() >= 1 && engine.state() < m, "a start out of its bounds", word);
   generators::ParametricMcg walked = engine;
-  for (int i = 0; i < 32; ++i) walked.step();
+  for (int i = 0; i < 32; ++i) (void)walked.next();
   require(walked.state() != 0, "a state that reaches 0", word);
   generators::ParametricMcg jumped = engine;
-  jumped.discard(32);
+  jumped.jump(32);
   require(jumped == walked, "a jump other than the steps", word);
+  if (std::gcd(engine.multiplier(), m) == 1) {
+    generators::ParametricMcg back = engine.predecessor();
+    (void)back.next();
+    require(back == engine, "a step back that a step does not undo", word);
+  }
 }
 
 }  // namespace
@@ -112,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::visit(
         [word](auto& engine) {
           for (int i = 0; i < 4; ++i) {
-            const double u = generators::draw(engine);
+            const double u = generators::next_double(engine);
             require(u >= 0.0 && u < 1.0, "a number outside [0, 1)", word);
-            (void)generators::draw_u32(engine);
+            (void)engine.next_u32();
           }
         },
         generator);
