@@ -25,9 +25,13 @@
 #include "cli/progress.hpp"
 #include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
+#include "tests/generator_choices.hpp"
 #include "tests/golden_files.hpp"
 
 namespace {
+
+using test_choices::choice;
+using test_choices::choices;
 
 using cli::ExportFormat;
 using cli::Results;
@@ -47,7 +51,7 @@ Results fixed_result() {
   results.date = "2026-01-02T03:04:05Z";
   results.version = "1.1.0";
   results.commit = "0123456789ab";
-  results.plan = cli::ComparisonPlan{{1, 2, 3, 4}, 10000, 5, 1};
+  results.plan = cli::ComparisonPlan{choices({1, 2, 3, 4}), 10000, 5, 1};
   results.machine.os = "Debian GNU/Linux 12 (bookworm)";
   results.machine.kernel = "Linux 6.1.0-18-amd64";
   results.machine.architecture = "x86-64";
@@ -59,7 +63,7 @@ Results fixed_result() {
   results.machine.build_type = "Release";
   results.result.interrupted = true;
   for (const std::int32_t selection : {1, 2, 3, 4}) {
-    results.result.selections.push_back(cli::selection_row(selection));
+    results.result.selections.push_back(cli::selection_row(choice(selection)));
   }
   auto& rows = results.result.selections;
   rows[0].runs = {{10000, 9000}, {20000, 19000}, {30000, 29000}, {40000, 39000}, {50000, 49000}};
@@ -422,8 +426,8 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
 // run (over 10 ms at 5 ns a number).
 Results runs_of(const std::vector<double>& ns, std::int32_t count = 2000000) {
   Results results;
-  results.plan = cli::ComparisonPlan{{2}, count, static_cast<int>(ns.size()), 0};
-  results.result.selections = {cli::selection_row(2)};
+  results.plan = cli::ComparisonPlan{choices({2}), count, static_cast<int>(ns.size()), 0};
+  results.result.selections = {cli::selection_row(choice(2))};
   for (const double x : ns) {
     const auto wall = static_cast<std::int64_t>(x * count);
     results.result.selections[0].runs.push_back({wall, wall});

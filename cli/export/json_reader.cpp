@@ -204,9 +204,13 @@ Results read_json_results(std::string_view text) {
     if (row.runs.size() > static_cast<std::size_t>(results.plan.runs)) {
       reject(fmt::format("selections[{}] has more runs than the plan's {}", i, results.plan.runs));
     }
-    // The plan names the rows; a reference generator is not run again.
-    GeneratorChoice generator;
-    generator.selection = row.selection;
+    // The plan names the rows; a reference generator is not run again, so
+    // one that this build does not know keeps its name alone.
+    GeneratorChoice generator =
+        row.selection > 0
+            ? GeneratorChoice(generators::selections[static_cast<std::size_t>(row.selection - 1)])
+            : GeneratorChoice(generators::parse_reference(row.name).generator.value_or(
+                  generators::Reference{}));
     generator.name = row.name;
     results.plan.selections.push_back(std::move(generator));
     results.result.selections.push_back(std::move(row));
