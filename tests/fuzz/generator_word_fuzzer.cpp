@@ -5,9 +5,9 @@
 // The whole input is the word. Every word gives a generator or a message,
 // never both and never neither. A generator's name is its canonical word: it
 // reads back to the same generator in the same state, and reads back to
-// itself; its label fits a table's column; its description is one line. A
-// parametric generator's parameters lie in their stated bounds and its state
-// never reaches 0.
+// itself; its label is the selection's or the whole name; its description is
+// one line. A parametric generator's parameters lie in their stated bounds
+// and its state never reaches 0.
 
 #include <cmath>
 #include <cstdint>
@@ -49,7 +49,7 @@ bool printable(std::string_view text, std::string_view excluded = "") {
 }
 
 bool same_generator(const cli::GeneratorChoice& a, const cli::GeneratorChoice& b) {
-  return a.selection == b.selection && a.name == b.name && a.reference == b.reference;
+  return a.generator == b.generator && a.name == b.name;
 }
 
 // A parametric generator: its bounds, and a state that stays off 0. If a^n x
@@ -87,12 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cli::GeneratorChoice& choice = *parsed.choice;
 
   // A selection is its number or its name, exactly.
-  require(choice.is_selection() != choice.reference.has_value(),
+  require(choice.is_selection() != (choice.reference() != nullptr),
           "a selection and a reference at once", word);
-  if (choice.is_selection()) {
-    require(choice.selection >= 1 && choice.selection <= 4, "a selection out of 1 to 4", word);
+  if (const generators::Selection* selection = choice.selection()) {
+    require(selection->number >= 1 && selection->number <= 4, "a selection out of 1 to 4", word);
     const generators::Selection& entry =
-        generators::selections[static_cast<std::size_t>(choice.selection - 1)];
+        generators::selections[static_cast<std::size_t>(selection->number - 1)];
+    require(*selection == entry, "a selection other than its row of the table", word);
     require(word == entry.name || word == std::string(1, static_cast<char>('0' + entry.number)),
             "a selection named otherwise than by its number or name", word);
   }
@@ -107,17 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(again.choice->name == choice.name, "a name that is not its own canonical word", word);
 
   // What tables and lists show of it.
+  // A selection's label fits a table's column; a reference's is its whole
+  // name, which each table fits to its column.
   const std::string label = choice.label();
-  require(!label.empty() && label.size() <= 18 && printable(label, ","),
-          "a label that does not fit its column", word);
+  require(choice.is_selection() ? !label.empty() && label.size() <= 18 && printable(label, ",")
+                                : label == choice.name,
+          "a label other than the selection's or the whole name", word);
   require(printable(choice.description()), "a description that is not one printable line", word);
 
-  if (choice.reference) {
-    if (const auto* engine = std::get_if<generators::ParametricMcg>(&*choice.reference)) {
+  if (const generators::Reference* reference = choice.reference()) {
+    if (const auto* engine = std::get_if<generators::ParametricMcg>(reference)) {
       check_parameters(*engine, word);
     }
     // A few numbers, each in [0, 1).
-    generators::Reference generator = *choice.reference;
+    generators::Reference generator = *reference;
     std::visit(
         [word](auto& engine) {
           for (int i = 0; i < 4; ++i) {
