@@ -194,7 +194,8 @@ int quality_command(const QualityPlan& asked, const OutputOptions& output) {
   }
 
   try {
-    for (auto& [format, target] : targets) target->write_all_and_commit(export_quality(format, report));
+    for (auto& [format, target] : targets)
+      target->write_all_and_commit(export_quality(format, report));
   } catch (const OutputError& error) {
     write_error_line(error.what());
     return exit_status::output_failed;

@@ -412,7 +412,8 @@ TEST_F(HostileFiles, WhatCannotBeReplacedIsFoundBeforeRunning) {
   const std::string own = path("own.json");
   put(own, "old\n");
   ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
-  const ChildResult result = as_nobody({"run", "-s", "1", "-n", "10", "--format", "json", "-o", own});
+  const ChildResult result =
+      as_nobody({"run", "-s", "1", "-n", "10", "--format", "json", "-o", own});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(is_results_json(contents(own)));
   EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,

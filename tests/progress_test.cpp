@@ -3,6 +3,8 @@
 // the automatic mode show it. Standard error is a file here, so what the
 // bar writes is read back.
 
+#include "cli/progress.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +14,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include "cli/progress.hpp"
 
 namespace {
 

@@ -302,8 +302,16 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
 // work is split). RNGCMP_UPDATE_GOLDEN=1 writes them afresh from this run:
 // read the difference before committing it.
 const std::vector<std::string> every_part = {
-    "quality", "-s", "1,2,4,mcg:65539:2147483648,std-minstd-rand0,std-mt19937", "--no-value-scan",
-    "--dimensions", "4", "--tests", "small", "--threads", "3"};
+    "quality",
+    "-s",
+    "1,2,4,mcg:65539:2147483648,std-minstd-rand0,std-mt19937",
+    "--no-value-scan",
+    "--dimensions",
+    "4",
+    "--tests",
+    "small",
+    "--threads",
+    "3"};
 
 // The fields of one CSV line, with quoted fields.
 std::vector<std::string> csv_fields(const std::string& line) {
@@ -471,9 +479,8 @@ TEST(QualityInterrupt, CtrlCWritesWhatFinishedMarkedInterrupted) {
 }
 
 TEST(QualityProgress, TheBarNamesTheCommand) {
-  const ChildResult result = rngcmp(
-      {"quality", "-s", "2", "--dimensions", "2", "--no-value-scan", "--progress", "always",
-       "--format", "csv"});
+  const ChildResult result = rngcmp({"quality", "-s", "2", "--dimensions", "2", "--no-value-scan",
+                                     "--progress", "always", "--format", "csv"});
   ASSERT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("\rquality  ["), std::string::npos) << result.err;
   EXPECT_EQ(result.out.rfind("generator,section", 0), 0u);
