@@ -2,26 +2,20 @@
 
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <bit>
 #include <charconv>
-#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "cli/block_writer.hpp"
-#include "cli/count_argument.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/messages.hpp"
-#include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
+#include "generators/engine.hpp"
+#include "generators/reference_engines.hpp"
 #include "generators/selections.hpp"
-#include "generators/word_of.hpp"
 #include "support/platform.hpp"
 
 namespace cli {
@@ -42,38 +36,36 @@ void put_le64(char* out, std::uint64_t word) {
   for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
 }
 
-using generators::word_of;
-
-// Encodes `count` items given by `item` into `out`; returns the bytes. An
-// item is what the format writes: the 32-bit word for u32, the number
-// itself (a double, or a single where the format keeps singles) otherwise.
-template <StreamFormat format, typename Item>
-[[gnu::noinline]] std::size_t encode_block(Item& item, std::size_t count, char* out) {
-  // The generator's state in a local, in registers through the loop. The
-  // function stays apart from the loop around it, whose locals live across
-  // the writer's calls: inlined there, the state would be kept in memory,
-  // a store and a load on its chain for every number.
-  auto state = item.state;
+// Encodes the next `count` items of `engine` into `out`; returns the bytes.
+// An item is what the format writes: the 32-bit word for u32, the number
+// itself (a double, or a single where the engine returns singles)
+// otherwise.
+template <StreamFormat format, generators::Engine Engine>
+[[gnu::noinline]] std::size_t encode_block(Engine& engine, std::size_t count, char* out) {
+  // The engine in a local, in registers through the loop. The function
+  // stays apart from the loop around it, whose locals live across the
+  // writer's calls: inlined there, the state would be kept in memory, a
+  // store and a load on its chain for every number.
+  Engine current = engine;
   char* next = out;
   for (std::size_t i = 0; i < count; ++i) {
-    const auto value = Item::step(state);
     if constexpr (format == StreamFormat::u32) {
-      static_assert(std::is_same_v<decltype(value), const std::uint32_t>);
-      put_le32(next, value);
+      put_le32(next, current.next_u32());
       next += 4;
     } else if constexpr (format == StreamFormat::f64) {
-      put_le64(next, std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+      put_le64(next, std::bit_cast<std::uint64_t>(generators::next_double(current)));
       next += 8;
     } else if constexpr (format == StreamFormat::f32) {
+      const auto value = current.next();
       static_assert(std::is_same_v<decltype(value), const float>);
       put_le32(next, std::bit_cast<std::uint32_t>(value));
       next += 4;
     } else {
-      next = std::to_chars(next, next + longest_text - 1, value).ptr;
+      next = std::to_chars(next, next + longest_text - 1, current.next()).ptr;
       *next++ = '\n';
     }
   }
-  item.state = state;
+  engine = current;
   return static_cast<std::size_t>(next - out);
 }
 
@@ -89,47 +81,8 @@ const char* reason(support::platform::WriteOutcome outcome) {
   }
 }
 
-// Items of the four selections: a state, and a step that advances it and
-// gives the item; the encoding loop keeps the state in a local of its own,
-// in registers.
-struct RanmcNumber {
-  std::int32_t state;
-  static double step(std::int32_t& seed) { return generators::RANMC(seed); }
-};
-struct RanpiNumber {
-  std::int32_t state;
-  static double step(std::int32_t& seed) { return generators::RANPI(seed); }
-};
-struct RanprNumber {
-  generators::RanprState state;
-  static double step(generators::RanprState& ranpr) { return generators::RANPR(ranpr); }
-};
-struct RanpsNumber {
-  std::int32_t state;
-  static float step(std::int32_t& seed) { return generators::RANPS(seed); }
-};
-template <typename Number>
-struct WordOf {
-  decltype(Number::state) state;
-  static std::uint32_t step(decltype(Number::state)& current) {
-    return word_of(static_cast<double>(Number::step(current)));
-  }
-};
-
-// A reference generator's double or word; the engine stays where it is.
-template <typename Engine>
-struct ReferenceNumber {
-  Engine* state;
-  static double step(Engine* engine) { return generators::draw(*engine); }
-};
-template <typename Engine>
-struct ReferenceWord {
-  Engine* state;
-  static std::uint32_t step(Engine* engine) { return generators::draw_u32(*engine); }
-};
-
-template <StreamFormat format, typename Item>
-int write_stream(Item item, std::optional<std::uint64_t> count) {
+template <StreamFormat format, generators::Engine Engine>
+int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
   BlockWriter writer(numbers_per_block * longest_text);
   std::uint64_t left = count.value_or(0);
   bool written = true;
@@ -140,7 +93,7 @@ int write_stream(Item item, std::optional<std::uint64_t> count) {
       if (left < numbers) numbers = static_cast<std::size_t>(left);
       left -= numbers;
     }
-    const std::size_t bytes = encode_block<format>(item, numbers, writer.buffer());
+    const std::size_t bytes = encode_block<format>(engine, numbers, writer.buffer());
     if (!writer.submit(bytes)) {
       written = false;
       break;
@@ -162,193 +115,58 @@ int write_stream(Item item, std::optional<std::uint64_t> count) {
   return exit_status::done;
 }
 
-// One of the four: every format from the number it returns; u32 is
-// floor(u 2^32) of it.
-template <typename Draw>
-int write_in_format(StreamFormat format, Draw draw, std::optional<std::uint64_t> count) {
+// Every format from the engine's number, u32 from its word; f32 only for
+// an engine of singles.
+template <generators::Engine Engine>
+int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint64_t> count) {
   switch (format) {
     case StreamFormat::u32:
-      return write_stream<StreamFormat::u32>(WordOf<Draw>{draw.state}, count);
+      return write_stream<StreamFormat::u32>(engine, count);
     case StreamFormat::f64:
-      return write_stream<StreamFormat::f64>(draw, count);
+      return write_stream<StreamFormat::f64>(engine, count);
     case StreamFormat::text:
-      return write_stream<StreamFormat::text>(draw, count);
+      return write_stream<StreamFormat::text>(engine, count);
     case StreamFormat::f32:
       break;
   }
-  if constexpr (std::is_same_v<decltype(Draw::step(draw.state)), float>) {
-    return write_stream<StreamFormat::f32>(draw, count);
+  if constexpr (std::is_same_v<typename Engine::result_type, float>) {
+    return write_stream<StreamFormat::f32>(engine, count);
   }
   return exit_status::internal_error;  // refused by the parser
 }
 
-// A reference generator: u32 is its own word (generators::draw_u32), the
-// other formats its double.
-template <typename Engine>
-int write_reference(StreamFormat format, Engine& engine, std::optional<std::uint64_t> count) {
-  switch (format) {
-    case StreamFormat::u32:
-      return write_stream<StreamFormat::u32>(ReferenceWord<Engine>{&engine}, count);
-    case StreamFormat::f64:
-      return write_stream<StreamFormat::f64>(ReferenceNumber<Engine>{&engine}, count);
-    case StreamFormat::text:
-      return write_stream<StreamFormat::text>(ReferenceNumber<Engine>{&engine}, count);
-    case StreamFormat::f32:
-      break;
+// The engine `skip` items on. u32 counts words: an engine whose word is not
+// one step of its own (a 64-bit engine gives two words per output) steps
+// them one by one; a congruential engine jumps.
+template <generators::Engine Engine>
+void skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
+  if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {
+    for (std::uint64_t i = 0; i < skip; ++i) engine.next_u32();
+  } else {
+    engine.jump(skip);
   }
-  return exit_status::internal_error;  // refused by the parser
 }
-
-constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format_names = {{
-    {"u32", StreamFormat::u32},
-    {"f64", StreamFormat::f64},
-    {"f32", StreamFormat::f32},
-    {"text", StreamFormat::text},
-}};
 
 }  // namespace
 
 int stream_numbers(const StreamPlan& plan) {
   support::platform::ignore_broken_pipe();
   support::platform::watch_for_interrupt();
+  const auto write = [&](auto& engine) {
+    skip_items(engine, plan.format, plan.skip);
+    return write_in_format(plan.format, engine, plan.count);
+  };
   if (plan.generator.reference) {
     generators::Reference reference = *plan.generator.reference;
-    if (plan.format == StreamFormat::u32) {
-      // The jump counts words: a 64-bit engine gives two per output.
-      std::visit(
-          [&](auto& engine) {
-            for (std::uint64_t i = 0; i < plan.skip; ++i) engine.next_u32();
-          },
-          reference);
-    } else {
-      generators::jump_doubles(reference, plan.skip);
-    }
-    return std::visit(
-        [&](auto& engine) { return write_reference(plan.format, engine, plan.count); }, reference);
+    return std::visit(write, reference);
   }
-  const std::int64_t start = plan.start.value_or(1);
-  switch (plan.generator.selection) {
-    case 1: {
-      // Any 32-bit value, read as the signed state: 4294967295 is -1.
-      std::int32_t seed = generators::ranmc_jump(
-          static_cast<std::int32_t>(static_cast<std::uint32_t>(start)), plan.skip);
-      return write_in_format(plan.format, RanmcNumber{seed}, plan.count);
-    }
-    case 2: {
-      std::int32_t seed = generators::minstd_jump(static_cast<std::int32_t>(start), plan.skip);
-      return write_in_format(plan.format, RanpiNumber{seed}, plan.count);
-    }
-    case 3: {
-      generators::RanprState state(static_cast<double>(
-          generators::minstd_jump(static_cast<std::int32_t>(start), plan.skip)));
-      return write_in_format(plan.format, RanprNumber{state}, plan.count);
-    }
-    default: {
-      std::int32_t seed = generators::minstd_jump(static_cast<std::int32_t>(start), plan.skip);
-      return write_in_format(plan.format, RanpsNumber{seed}, plan.count);
-    }
-  }
-}
-
-void add_stream_command(CLI::App& app, Action& action) {
-  auto plan = std::make_shared<StreamPlan>();
-  CLI::App& stream =
-      *app.add_subcommand("stream", "Numbers on standard output, for test batteries");
-  add_selection_option(stream, plan->generator);
-  stream
-      .add_option_function<std::string>(
-          "-n,--count",
-          [plan](const std::string& text) {
-            const auto count = parse_whole_number(text, UINT64_MAX);
-            if (!count || *count == 0) {
-              throw CLI::ValidationError("--count",
-                                         fmt::format("'{}' is not a count from 1 to 2^64-1", text));
-            }
-            plan->count = *count;
-          },
-          "Numbers to write (default: without end),\nas 10000 or 1e9")
-      ->type_name("COUNT");
-  stream
-      .add_option_function<std::string>(
-          "--as",
-          [plan](const std::string& word) {
-            for (const auto& [name, format] : stream_format_names) {
-              if (word == name) {
-                plan->format = format;
-                return;
-              }
-            }
-            throw CLI::ValidationError("--as",
-                                       fmt::format("'{}' is not u32, f64, f32 or text", word));
-          },
-          "u32 (default): floor(u 2^32), little-endian\n"
-          "32-bit words, the bits of u below 2^-32\n"
-          "dropped; f64: the double's bits, little-endian,\n"
-          "exact; f32: selection 4's singles, exact;\n"
-          "text: one number a line, shortest exact decimal")
-      ->type_name("FORMAT");
-  stream
-      .add_option_function<std::string>(
-          "--start",
-          [plan](const std::string& text) {
-            const bool negative = !text.empty() && text.front() == '-';
-            const auto magnitude =
-                parse_whole_number(negative ? text.substr(1) : text, std::uint64_t{1} << 32);
-            if (!magnitude) {
-              throw CLI::ValidationError("--start", fmt::format("'{}' is not a state", text));
-            }
-            plan->start = negative ? -static_cast<std::int64_t>(*magnitude)
-                                   : static_cast<std::int64_t>(*magnitude);
-          },
-          "The state to start from (default 1): selection\n"
-          "1 any 32-bit value, 2 to 4 from 1 to 2147483646")
-      ->type_name("STATE");
-  stream
-      .add_option_function<std::string>(
-          "--skip",
-          [plan](const std::string& text) {
-            const auto skip = parse_whole_number(text, UINT64_MAX);
-            if (!skip) {
-              throw CLI::ValidationError("--skip",
-                                         fmt::format("'{}' is not a count from 0 to 2^64-1", text));
-            }
-            plan->skip = *skip;
-          },
-          "Numbers to jump over first, by repeated squaring")
-      ->type_name("N");
-  stream.footer(selections_note() +
-                "\n\nThe sequence wraps at the end of its period, as the generator does."
-                "\nA reader that goes away (head, a battery that has seen enough) ends it"
-                "\nquietly with status 0.");
-  // Checks that need several options at once.
-  stream.callback([plan, &action] {
-    const std::int32_t selection = plan->generator.selection;
-    const bool singles =
-        selection != 0 && generators::selections[static_cast<std::size_t>(selection - 1)].sample ==
-                              generators::Sample::single_precision;
-    if (plan->format == StreamFormat::f32 && !singles) {
-      throw CLI::ValidationError(
-          "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
-                              plan->generator.name));
-    }
-    if (plan->start) {
-      const std::int64_t start = *plan->start;
-      if (selection == 0) {
-        throw CLI::ValidationError("--start", fmt::format("{} starts from its own seed; an mcg "
-                                                          "generator takes its start as mcg:A:M:X",
-                                                          plan->generator.name));
-      }
-      const bool valid = selection == 1 ? start >= -2147483648LL && start <= 4294967295LL
-                                        : start >= 1 && start <= 2147483646;
-      if (!valid) {
-        throw CLI::ValidationError(
-            "--start",
-            selection == 1
-                ? fmt::format("{} is not a 32-bit value", start)
-                : fmt::format("selection {}'s state is 1 to 2147483646, not {}", selection, start));
-      }
-    }
-    action = [plan] { return stream_numbers(*plan); };
+  const generators::Selection& selection =
+      generators::selections[static_cast<std::size_t>(plan.generator.selection - 1)];
+  return generators::with_engine(selection, [&](auto engine) {
+    // Selection 1 takes any 32-bit value, read as the signed state:
+    // 4294967295 is -1.
+    engine = engine.at(static_cast<std::uint32_t>(plan.start.value_or(1)));
+    return write(engine);
   });
 }
 

@@ -40,16 +40,16 @@ namespace generators {
 
 template <typename E>
 concept Engine = std::copy_constructible<E> && std::equality_comparable<E> &&
-                 requires(E engine, const E& held, std::uint64_t n) {
-                   typename E::result_type;
-                   typename E::state_type;
-                   requires std::same_as<typename E::result_type, double> ||
-                                std::same_as<typename E::result_type, float>;
-                   { engine.next() } -> std::same_as<typename E::result_type>;
-                   { engine.next_u32() } -> std::same_as<std::uint32_t>;
-                   { engine.jump(n) } -> std::same_as<void>;
-                   { held.state() } -> std::convertible_to<typename E::state_type>;
-                 };
+    requires(E engine, const E& held, std::uint64_t n) {
+  typename E::result_type;
+  typename E::state_type;
+  requires std::same_as<typename E::result_type, double> ||
+      std::same_as<typename E::result_type, float>;
+  { engine.next() } -> std::same_as<typename E::result_type>;
+  { engine.next_u32() } -> std::same_as<std::uint32_t>;
+  { engine.jump(n) } -> std::same_as<void>;
+  { held.state() } -> std::convertible_to<typename E::state_type>;
+};
 
 template <typename E>
 concept CongruentialEngine = Engine<E> && requires(const E& held, std::uint64_t x) {

@@ -236,7 +236,13 @@ TEST(CommandLineRun, SameExtremesAndStateAsTheDialogue) {
         values.push_back(row[i]);
       }
     }
-    EXPECT_EQ(values, dialogue_values(c.selection, c.count));
+    // The CSV's state is an integer: DSEED, a whole number in the dialogue's
+    // real layout, as that integer.
+    std::vector<std::string> expected = dialogue_values(c.selection, c.count);
+    if (c.selection == 3) {
+      expected[2] = std::to_string(static_cast<std::int64_t>(std::stod(expected[2])));
+    }
+    EXPECT_EQ(values, expected);
   }
 }
 
@@ -277,7 +283,7 @@ TEST(CommandLineExports, JsonReadsBackExactly) {
   ASSERT_EQ(result.status, 0) << result.err;
   const nlohmann::json document = nlohmann::json::parse(result.out);
 
-  EXPECT_EQ(document.at("schema_version"), 1);
+  EXPECT_EQ(document.at("schema_version"), 2);
   EXPECT_EQ(document.at("tool").at("name"), "rngcmp");
   EXPECT_TRUE(std::regex_match(std::string(document.at("tool").at("version")),
                                std::regex(R"([0-9]+\.[0-9]+(\.[0-9]+)?)")));
