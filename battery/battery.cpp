@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/parallel_slices.hpp"
+
 namespace battery {
 
 namespace {
@@ -32,18 +34,6 @@ struct Tally {
 
 }  // namespace
 
-const char* level_name(BatteryLevel level) {
-  switch (level) {
-    case BatteryLevel::small:
-      return "small";
-    case BatteryLevel::standard:
-      return "standard";
-    case BatteryLevel::large:
-      return "large";
-  }
-  return "?";
-}
-
 std::uint64_t row_numbers(const BatteryRow& row) {
   return row.blocks * block_numbers(row.test);
 }
@@ -65,11 +55,11 @@ std::uint64_t battery_numbers(std::span<const BatteryRow> rows) {
 }
 
 std::vector<BatteryGenerator> selection_generators() {
-  std::vector<BatteryGenerator> generators;
-  for (int selection = 1; selection <= 4; ++selection) {
-    generators.push_back({selection_name(selection), selection_source(selection)});
+  std::vector<BatteryGenerator> four;
+  for (const generators::Selection& selection : generators::selections) {
+    four.push_back({std::string(selection.routine), selection_source(selection)});
   }
-  return generators;
+  return four;
 }
 
 BatteryReport run_battery(std::span<const BatteryRow> rows,
@@ -142,7 +132,7 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
     }
   };
 
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = support::thread_count(threads);
   threads =
       static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, jobs.size())));
   std::vector<std::thread> workers;

@@ -22,9 +22,10 @@ namespace cli {
 
 namespace {
 
-// Numbers per block: the Ctrl-C check comes between blocks, and each block
-// goes out in one write (256 KiB of words).
-constexpr std::size_t numbers_per_block = 1 << 16;
+// Numbers per write: each block of the stream goes out in one write (256 KiB
+// of words), and the Ctrl-C check comes between writes. Not the timed loop's
+// blocks (cli::numbers_per_block), which are longer.
+constexpr std::size_t numbers_per_write = 1 << 16;
 // The longest text of one number: a double's shortest form has at most 24
 // characters, and the line end follows.
 constexpr std::size_t longest_text = 32;
@@ -55,6 +56,14 @@ template <StreamFormat format, generators::Engine Engine>
     } else if constexpr (format == StreamFormat::f64) {
       put_le64(next, std::bit_cast<std::uint64_t>(generators::next_double(current)));
       next += 8;
+    } else if constexpr (format == StreamFormat::native) {
+      const auto word = current.next_native();
+      if constexpr (sizeof(word) == 8) {
+        put_le64(next, word);
+      } else {
+        put_le32(next, word);
+      }
+      next += sizeof(word);
     } else if constexpr (format == StreamFormat::f32) {
       const auto value = current.next();
       static_assert(std::is_same_v<decltype(value), const float>);
@@ -83,11 +92,11 @@ const char* reason(support::platform::WriteOutcome outcome) {
 
 template <StreamFormat format, generators::Engine Engine>
 int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
-  BlockWriter writer(numbers_per_block * longest_text);
+  BlockWriter writer(numbers_per_write * longest_text);
   std::uint64_t left = count.value_or(0);
   bool written = true;
   for (;;) {
-    std::size_t numbers = numbers_per_block;
+    std::size_t numbers = numbers_per_write;
     if (count) {
       if (left == 0) break;
       if (left < numbers) numbers = static_cast<std::size_t>(left);
@@ -126,6 +135,11 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
       return write_stream<StreamFormat::f64>(engine, count);
     case StreamFormat::text:
       return write_stream<StreamFormat::text>(engine, count);
+    case StreamFormat::native:
+      if constexpr (requires { engine.next_native(); }) {
+        return write_stream<StreamFormat::native>(engine, count);
+      }
+      return exit_status::internal_error;  // refused by the parser
     case StreamFormat::f32:
       break;
   }
@@ -137,9 +151,16 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
 
 // The engine `skip` items on. u32 counts words: an engine whose word is not
 // one step of its own (a 64-bit engine gives two words per output) steps
-// them one by one; a congruential engine jumps.
+// them one by one; a congruential engine jumps. native counts the engine's
+// own outputs, which it jumps.
 template <generators::Engine Engine>
 void skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
+  if constexpr (requires { engine.next_native(); }) {
+    if (format == StreamFormat::native) {
+      engine.discard(skip);
+      return;
+    }
+  }
   if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {
     for (std::uint64_t i = 0; i < skip; ++i) engine.next_u32();
   } else {
@@ -156,13 +177,11 @@ int stream_numbers(const StreamPlan& plan) {
     skip_items(engine, plan.format, plan.skip);
     return write_in_format(plan.format, engine, plan.count);
   };
-  if (plan.generator.reference) {
-    generators::Reference reference = *plan.generator.reference;
+  if (const generators::Reference* chosen = plan.generator.reference()) {
+    generators::Reference reference = *chosen;
     return std::visit(write, reference);
   }
-  const generators::Selection& selection =
-      generators::selections[static_cast<std::size_t>(plan.generator.selection - 1)];
-  return generators::with_engine(selection, [&](auto engine) {
+  return generators::with_engine(*plan.generator.selection(), [&](auto engine) {
     // Selection 1 takes any 32-bit value, read as the signed state:
     // 4294967295 is -1.
     engine = engine.at(static_cast<std::uint32_t>(plan.start.value_or(1)));
