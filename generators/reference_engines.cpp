@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "generators/shown_text.hpp"
-
 namespace generators {
 
 namespace {
@@ -71,24 +69,6 @@ static_assert(std::variant_size_v<Reference> == rows.size() + 1,
 
 std::span<const ReferenceRow> reference_rows() {
   return rows;
-}
-
-ReferenceParse parse_reference(std::string_view text) {
-  for (const ReferenceRow& row : rows) {
-    if (row.name == text) return ReferenceParse{row.make(), {}};
-  }
-  if (looks_like_mcg(text)) {
-    McgParse parsed = parse_mcg(text);
-    if (!parsed.parameters) return ReferenceParse{std::nullopt, std::move(parsed.error)};
-    return ReferenceParse{Reference{std::in_place_type<ParametricMcg>, *parsed.parameters}, {}};
-  }
-#if !RNGCMP_PCG
-  if (text == "pcg32" || text == "pcg64") {
-    return ReferenceParse{std::nullopt, "generator '" + std::string(text) +
-                                            "': this build has no PCG (it needs libpcg-cpp-dev)"};
-  }
-#endif
-  return ReferenceParse{std::nullopt, "unknown generator '" + shown_text(text) + "'"};
 }
 
 std::string reference_name(const Reference& generator) {
