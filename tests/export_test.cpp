@@ -339,6 +339,26 @@ TEST(Exports, MarkdownEscapesACellsBar) {
   EXPECT_NE(table.find("\n| 1 a\\|b | 3.000 ± 1.581 |"), std::string::npos) << table;
 }
 
+// A backslash before a bar would escape it: the backslash is escaped too.
+TEST(Exports, MarkdownEscapesACellsBackslash) {
+  Results results = fixed_result();
+  results.result.selections[0].label = "a\\|";
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  const std::string table = cli::export_results(ExportFormat::markdown, results);
+  EXPECT_NE(table.find("\n| 1 a\\\\\\| | 3.000 ± 1.581 |"), std::string::npos) << table;
+}
+
+// A name or label with a comma or a quote (as a JSON file may give) is one
+// quoted field; the other fields stay in their columns.
+TEST(Exports, CsvQuotesATextFieldWithACommaOrAQuote) {
+  Results results = fixed_result();
+  results.result.selections[0].name = "mcg,32";
+  results.result.selections[0].label = "ZEMK \"double\"";
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  const std::string csv = cli::export_results(ExportFormat::csv, results);
+  EXPECT_NE(csv.find("\n1,\"mcg,32\",\"ZEMK \"\"double\"\"\",5,3,"), std::string::npos) << csv;
+}
+
 TEST(Exports, JsonStringsAreEscapedAndAlwaysValidUtf8) {
   // An argument may hold any bytes: quotes, control characters, valid UTF-8
   // ("µ", "€", "𝄞") and bytes that are no UTF-8 at all (a lone 0xFF, a cut
@@ -379,6 +399,10 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
       {replaced("\"schema_version\": 2", "\"schema_version\": 0"),
        "the result has schema_version 0; this rngcmp reads versions 1 to 2"},
       {replaced("\"count\": 10000", "\"count\": 0"), "not an rngcmp result: count is out of range"},
+      // A number beyond the doubles stops the JSON parser otherwise than a
+      // syntax error does.
+      {replaced("\"count\": 10000", "\"count\": 1e400"),
+       "not an rngcmp result: number overflow parsing '1e400'"},
       {replaced("\"cpu_ns\": [9000, ", "\"cpu_ns\": ["),
        "not an rngcmp result: selections[0].runs.cpu_ns holds 4 times for 5 runs"},
       {replaced("\"wall_ns\": [10000,", "\"wall_ns\": [-1,"),
