@@ -56,6 +56,13 @@ ChoiceParse parse_generator_choice(std::string_view word) {
                                                   *parsed.parameters}),
             ""};
   }
+#if !RNGCMP_RANDOM123
+  if (word == "philox4x32-10" || word == "philox4x64-10" || word == "threefry4x64-20") {
+    return {std::nullopt,
+            fmt::format("generator '{}': this build has no Random123 (it needs librandom123-dev)",
+                        word)};
+  }
+#endif
 #if !RNGCMP_PCG
   if (word == "pcg32" || word == "pcg64") {
     return {std::nullopt,

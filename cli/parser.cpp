@@ -286,6 +286,51 @@ void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& sele
       ->type_name("SEL,...");
 }
 
+// --seed S: the seed of the reference generators chosen, as each row of
+// 'rngcmp list' describes it (numpy's generators as numpy seeds them).
+void add_seed_option(CLI::App& command, std::optional<std::uint64_t>& seed) {
+  command
+      .add_option_function<std::string>(
+          "--seed",
+          [&seed](const std::string& text) {
+            const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
+            if (!value) {
+              throw CLI::ValidationError("--seed",
+                                         fmt::format("'{}' is not a seed from 0 to 2^64-1", text));
+            }
+            seed = *value;
+          },
+          "Seed of the reference generators, 0 to 2^64-1,\n"
+          "as 'rngcmp list' says of each (the dialogue's\n"
+          "four keep their own start)")
+      ->type_name("S");
+}
+
+// The chosen reference generators from `seed`; a usage error for one that
+// takes no seed, or when nothing chosen takes one.
+void apply_seed(const std::optional<std::uint64_t>& seed, std::vector<GeneratorChoice*> choices) {
+  if (!seed) return;
+  bool seeded = false;
+  for (GeneratorChoice* choice : choices) {
+    if (choice->is_selection()) continue;
+    std::optional<generators::Reference> reseeded =
+        generators::reference_seeded(*choice->reference(), *seed);
+    if (!reseeded) {
+      throw CLI::ValidationError(
+          "--seed",
+          fmt::format("{} takes no seed (its start is fixed, or given in its name)", choice->name));
+    }
+    choice->generator = std::move(*reseeded);
+    seeded = true;
+  }
+  if (!seeded) {
+    throw CLI::ValidationError(
+        "--seed",
+        "--seed is for reference generators; the dialogue's four start from their own "
+        "state (stream takes it as --start)");
+  }
+}
+
 // --- run and compare ---------------------------------------------------------
 
 // `command_line`, the program's arguments for the record in the exports,
@@ -320,9 +365,14 @@ void add_measurement_commands(CLI::App& app, Action& action,
                   "Untimed runs of each selection first (default 1)")
       ->check(CLI::Range(0, 1000000))
       ->type_name("W");
+  auto compare_seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(compare, *compare_seed);
   add_output_options(compare, compare_options->output);
   compare.footer(footer);
-  compare.callback([compare_options, &action, &command_line] {
+  compare.callback([compare_options, compare_seed, &action, &command_line] {
+    std::vector<GeneratorChoice*> choices;
+    for (GeneratorChoice& choice : compare_options->selections) choices.push_back(&choice);
+    apply_seed(*compare_seed, choices);
     compare_options->output.command_line = command_line;
     action = [compare_options] { return compare_command(*compare_options); };
   });
@@ -391,6 +441,13 @@ void check_stream_plan(const StreamPlan& plan) {
   if (plan.format == StreamFormat::f32 && !singles) {
     throw CLI::ValidationError(
         "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
+                            plan.generator.name));
+  }
+  if (plan.format == StreamFormat::native &&
+      (selection != 0 || generators::native_bits(*plan.generator.reference()) == 0)) {
+    throw CLI::ValidationError(
+        "--as", fmt::format("native is for a reference generator with an output word of its own; "
+                            "{} has none here (use u32)",
                             plan.generator.name));
   }
   if (plan.start) {
@@ -467,11 +524,14 @@ void add_stream_command(CLI::App& app, Action& action) {
           },
           "Numbers to jump over first, by repeated squaring")
       ->type_name("N");
+  auto seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(stream, *seed);
   stream.footer(selections_note() +
                 "\n\nThe sequence wraps at the end of its period, as the generator does."
                 "\nA reader that goes away (head, a battery that has seen enough) ends it"
                 "\nquietly with status 0.");
-  stream.callback([plan, &action] {
+  stream.callback([plan, seed, &action] {
+    apply_seed(*seed, {&plan->generator});
     check_stream_plan(*plan);
     action = [plan] { return stream_numbers(*plan); };
   });
@@ -502,6 +562,7 @@ struct QualityOptions {
   std::optional<std::uint64_t> multiplier;
   std::optional<std::uint64_t> modulus;
   std::optional<std::uint64_t> start;
+  std::optional<std::uint64_t> seed;
   bool tests_only = false;
   OutputOptions output;
 };
@@ -530,6 +591,9 @@ void complete_plan(QualityOptions& options) {
     throw CLI::ValidationError(options.multiplier ? "--multiplier" : "--modulus",
                                "--multiplier and --modulus go together (and --start with them)");
   }
+  std::vector<GeneratorChoice*> chosen;
+  for (GeneratorChoice& choice : options.choices) chosen.push_back(&choice);
+  apply_seed(options.seed, chosen);
   if (options.choices.empty() && !parameters) {
     for (const generators::Selection& selection : generators::selections) {
       plan.subjects.push_back(selection_subject(selection));
@@ -650,6 +714,7 @@ void add_quality_command(CLI::App& app, Action& action) {
           },
           "Threads (default: one per core); the results are\nthe same for any number")
       ->type_name("N");
+  add_seed_option(command, options->seed);
   add_output_options(command, options->output);
   command.footer(selections_note() +
                  fmt::format("\n\nThe battery's thresholds: a p-value below {:g} or "
