@@ -672,12 +672,12 @@ void add_quality_command(CLI::App& app, Action& action) {
           "Generators: 1 to 4, names, or reference generators\n"
           "(see 'rngcmp list'; default 1,2,3,4)")
       ->type_name("SEL,...");
-  add_parameter_option(
-      command, "--multiplier", options->multiplier,
-      wrapped(fmt::format("With --modulus: the generator x <- A x mod M, A prime to M. A, M and X "
-                          "are {} (65539, 0x10003, 2^31, 2^31-1)",
-                          parameter_number_forms)),
-      "A");
+  add_parameter_option(command, "--multiplier", options->multiplier,
+                       help_lines(fmt::format(
+                           "With --modulus: the generator x <- A x mod M, A prime to M. A, M and X "
+                           "are {} (65539, 0x10003, 2^31, 2^31-1)",
+                           parameter_number_forms)),
+                       "A");
   add_parameter_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
   add_parameter_option(command, "--start", options->start,
                        "Its start state, prime to M (default 1)", "X");
