@@ -99,9 +99,12 @@ BENCHMARK_CAPTURE(battery, standard, battery::BatteryLevel::standard)
 std::vector<battery::BatteryGenerator> reference_generators(const std::vector<std::string>& names) {
   std::vector<battery::BatteryGenerator> generators;
   for (const std::string& name : names) {
-    const generators::Reference engine = *generators::parse_reference(name).generator;
-    generators.push_back(
-        {name, battery::reference_source(engine), battery::jumps_by_stepping(engine)});
+    for (const generators::ReferenceRow& row : generators::reference_rows()) {
+      if (row.name != name) continue;
+      const generators::Reference engine = row.make();
+      generators.push_back(
+          {name, battery::reference_source(engine), battery::jumps_by_stepping(engine)});
+    }
   }
   return generators;
 }
