@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "cli/export/exports.hpp"
+#include "cli/export/json_writer.hpp"
 #include "cli/export/json_schema.hpp"
 #include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
@@ -14,140 +15,6 @@
 namespace cli {
 
 namespace {
-
-// Collects the document and hands it to the sink in pieces of about 64 KiB.
-class JsonWriter {
- public:
-  explicit JsonWriter(const ExportSink& sink) : sink_(sink) {}
-
-  // Text of the document as it is.
-  void raw(std::string_view text) {
-    buffer_.append(text.data(), text.data() + text.size());
-    flush_when_full();
-  }
-
-  // A JSON string: " \ and the control characters escaped, valid UTF-8 kept,
-  // any byte that is not part of valid UTF-8 replaced by U+FFFD, so that
-  // every reader takes the document. The replacement is written as its
-  // UTF-8 bytes, as a reader gives it back, so that writing a document read
-  // back gives the same bytes again.
-  //   a"b -> "a\"b",  tab -> "\t",  0x01 -> "\u0001",  0xFF -> "\xEF\xBF\xBD" (U+FFFD)
-  void string(std::string_view text) {
-    buffer_.push_back('"');
-    std::size_t i = 0;
-    while (i < text.size()) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x80) {
-        const std::size_t length = utf8_sequence_length(text.substr(i));
-        if (length == 0) {
-          raw_piece(replacement_character);
-          ++i;
-        } else {
-          buffer_.append(text.data() + i, text.data() + i + length);
-          i += length;
-        }
-        continue;
-      }
-      switch (c) {
-        case '"':
-          raw_piece("\\\"");
-          break;
-        case '\\':
-          raw_piece("\\\\");
-          break;
-        case '\n':
-          raw_piece("\\n");
-          break;
-        case '\r':
-          raw_piece("\\r");
-          break;
-        case '\t':
-          raw_piece("\\t");
-          break;
-        default:
-          if (c < 0x20) {
-            fmt::format_to(std::back_inserter(buffer_), "\\u{:04x}", c);
-          } else {
-            buffer_.push_back(static_cast<char>(c));
-          }
-      }
-      ++i;
-    }
-    buffer_.push_back('"');
-    flush_when_full();
-  }
-
-  // A string, or null when it is empty (what is unknown).
-  void string_or_null(std::string_view text) {
-    if (text.empty()) {
-      raw("null");
-    } else {
-      string(text);
-    }
-  }
-
-  // The shortest decimal that reads back to the same double; null for an
-  // infinity or a NaN, which JSON cannot hold.
-  void number(double value) {
-    if (!std::isfinite(value)) {
-      raw("null");
-      return;
-    }
-    raw(shortest_double(value));
-  }
-
-  void integer(std::int64_t value) {
-    fmt::format_to(std::back_inserter(buffer_), "{}", value);
-    flush_when_full();
-  }
-
-  void finish() {
-    if (buffer_.size() > 0) sink_(std::string_view(buffer_.data(), buffer_.size()));
-    buffer_.clear();
-  }
-
- private:
-  static constexpr std::size_t piece_size = 1 << 16;
-  static constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+FFFD
-
-  void raw_piece(std::string_view text) { buffer_.append(text.data(), text.data() + text.size()); }
-
-  void flush_when_full() {
-    if (buffer_.size() >= piece_size) finish();
-  }
-
-  // The length of the valid UTF-8 sequence `text` starts with (2 to 4), or 0.
-  // Overlong forms, surrogates and code points beyond U+10FFFF are invalid.
-  static std::size_t utf8_sequence_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return 0;
-    }
-    if (text.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-      if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-  }
-
-  const ExportSink& sink_;
-  fmt::memory_buffer buffer_;
-};
 
 // {"mean": 2.5, ..., "outliers_faster": 0}, or null without a run.
 void write_statistics(JsonWriter& out, const Summary& summary, std::string_view indent) {
