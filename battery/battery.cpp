@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/parallel_slices.hpp"
+
 namespace battery {
 
 namespace {
@@ -31,18 +33,6 @@ struct Tally {
 };
 
 }  // namespace
-
-const char* level_name(BatteryLevel level) {
-  switch (level) {
-    case BatteryLevel::small:
-      return "small";
-    case BatteryLevel::standard:
-      return "standard";
-    case BatteryLevel::large:
-      return "large";
-  }
-  return "?";
-}
 
 std::uint64_t row_numbers(const BatteryRow& row) {
   return row.blocks * block_numbers(row.test);
@@ -142,7 +132,7 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
     }
   };
 
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = support::thread_count(threads);
   threads =
       static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, jobs.size())));
   std::vector<std::thread> workers;

@@ -22,9 +22,10 @@ namespace cli {
 
 namespace {
 
-// Numbers per block: the Ctrl-C check comes between blocks, and each block
-// goes out in one write (256 KiB of words).
-constexpr std::size_t numbers_per_block = 1 << 16;
+// Numbers per write: each block of the stream goes out in one write (256 KiB
+// of words), and the Ctrl-C check comes between writes. Not the timed loop's
+// blocks (cli::numbers_per_block), which are longer.
+constexpr std::size_t numbers_per_write = 1 << 16;
 // The longest text of one number: a double's shortest form has at most 24
 // characters, and the line end follows.
 constexpr std::size_t longest_text = 32;
@@ -83,11 +84,11 @@ const char* reason(support::platform::WriteOutcome outcome) {
 
 template <StreamFormat format, generators::Engine Engine>
 int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
-  BlockWriter writer(numbers_per_block * longest_text);
+  BlockWriter writer(numbers_per_write * longest_text);
   std::uint64_t left = count.value_or(0);
   bool written = true;
   for (;;) {
-    std::size_t numbers = numbers_per_block;
+    std::size_t numbers = numbers_per_write;
     if (count) {
       if (left == 0) break;
       if (left < numbers) numbers = static_cast<std::size_t>(left);

@@ -277,9 +277,11 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
       {{"--dimensions", "9"}, "the largest dimension must lie in 2 .. 8, not 9"},
       {{"--dimensions", "two"}, "'two' is not 2 to 8"},
       {{"--tests", "huge"}, "'huge' is not small, standard or large"},
-      {{"--tests-only"}, "--tests-only needs --tests"},
+      {{"--tests-only"}, "--tests-only needs --tests small|standard|large"},
       {{"--tests", "small", "--tests-only", "--verify"}, "--tests-only leaves out"},
-      {{"-s", "2,2"}, "RANPI is given twice"},
+      {{"-s", "2,2"}, "--selection: RANPI is given twice"},
+      // The long name compare and quality had before, still read.
+      {{"--selections", "2,2"}, "--selection: RANPI is given twice"},
       {{"-s", "5"}, "'5' is not a generator"},
       {{"-s", "1,,2"}, "'' is not a generator"},
       {{"-s", "mt19937"}, "'mt19937' is not a generator"},
