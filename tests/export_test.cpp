@@ -400,9 +400,11 @@ TEST(SvgCanvas, MeasuresCharactersAndWrapsBetweenWords) {
     std::vector<std::string> lines;
   } cases[] = {
       // Room for "spectral test t" but not "t = 2..8": the phrase moves whole.
-      {"battery; spectral test t = 2..8", pixels("battery; spectral test t ="),
+      {"battery; spectral test t = 2..8",
+       pixels("battery; spectral test t ="),
        {"battery; spectral test", "t = 2..8"}},
-      {"lines \u22123399u \u2212 44488v = k", pixels("\u22123399u \u2212 44488v = k"),
+      {"lines \u22123399u \u2212 44488v = k",
+       pixels("\u22123399u \u2212 44488v = k"),
        {"lines", "\u22123399u \u2212 44488v = k"}},
       {"a b c", 1000, {"a b c"}},
   };

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "cli/export/exports.hpp"
-#include "cli/export/json_writer.hpp"
 #include "cli/export/json_schema.hpp"
+#include "cli/export/json_writer.hpp"
 #include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
 

@@ -134,8 +134,8 @@ constexpr int title_size = 17;
 constexpr int text_size = 13;
 constexpr int line_height = 19;
 constexpr int row_height = 44;
-constexpr int bar_height = 18;      // the wall time's mean
-constexpr int cpu_bar_height = 6;   // the CPU time's mean, under it
+constexpr int bar_height = 18;     // the wall time's mean
+constexpr int cpu_bar_height = 6;  // the CPU time's mean, under it
 constexpr int axis_height = 48;
 constexpr const char* wall_colour = "#4878a8";  // blue and orange: told apart by every eye
 constexpr const char* cpu_colour = "#e69f00";
@@ -215,7 +215,8 @@ std::string export_svg(const Results& results) {
     if (summary.cpu.mean > 0) fastest = std::min(fastest, summary.cpu.mean);
   }
   if (!(slowest > 0)) slowest = 1;
-  const bool logarithmic = fastest_mean < HUGE_VAL && slowest_mean > logarithmic_range * fastest_mean;
+  const bool logarithmic =
+      fastest_mean < HUGE_VAL && slowest_mean > logarithmic_range * fastest_mean;
   const Axis axis(logarithmic, std::min(fastest, fastest_mean), slowest, plot_left, plot_width);
 
   const int rows = static_cast<int>(results.summaries.size());
@@ -225,8 +226,8 @@ std::string export_svg(const Results& results) {
   // Grid lines and tick values at round numbers.
   for (const auto& [ns, label] : axis.ticks()) {
     const double x = axis.x_of(ns);
-    canvas.raw(fmt::format("<path d=\"M{0:.1f} {1}V{2}\" stroke=\"#e0e0e0\"/>\n", x, plot_top,
-                           axis_y));
+    canvas.raw(
+        fmt::format("<path d=\"M{0:.1f} {1}V{2}\" stroke=\"#e0e0e0\"/>\n", x, plot_top, axis_y));
     canvas.text(x, axis_y + 18, text_size, label, SvgCanvas::Anchor::middle, " fill=\"#606060\"");
   }
 
@@ -245,8 +246,8 @@ std::string export_svg(const Results& results) {
         top, store_double(axis.x_of(summary.wall.mean) - plot_left), bar_height, wall_colour));
     canvas.raw(fmt::format(
         "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"{}\"/>\n", plot_left,
-        top + bar_height + 1, store_double(axis.x_of(summary.cpu.mean) - plot_left),
-        cpu_bar_height, cpu_colour));
+        top + bar_height + 1, store_double(axis.x_of(summary.cpu.mean) - plot_left), cpu_bar_height,
+        cpu_colour));
     canvas.raw(fmt::format(
         "<path d=\"M{0:.1f} {1}H{2:.1f}M{0:.1f} {3}V{4}M{2:.1f} {3}V{4}\" stroke=\"black\" "
         "stroke-width=\"1.5\" fill=\"none\"/>\n",

@@ -26,7 +26,6 @@ double text_width(std::string_view text, int size) {
 constexpr std::string_view dimension_colours[] = {"#1b9e77", "#d95f02", "#7570b3", "#e7298a",
                                                   "#66a61e", "#e6ab02", "#a6761d"};
 
-
 // The figures of merit as bars, a group per generator, against the line at 1.
 double merit_chart(SvgCanvas& canvas, const QualityReport& report, double top) {
   std::vector<const QualityEntry*> analysed;
@@ -65,13 +64,14 @@ double merit_chart(SvgCanvas& canvas, const QualityReport& report, double top) {
     canvas.text(plot_left - 6, y + 4, 11, fmt::format("{:.2f}", q / 4.0), Anchor::end);
   }
   // The ratings' thresholds: good from 0.75, fair from 0.5, poor from 0.1.
-  for (const auto& [threshold, rating] :
-       {std::pair{quality::good_figure_of_merit, "good"}, std::pair{quality::fair_figure_of_merit, "fair"},
-        std::pair{quality::poor_figure_of_merit, "poor"}}) {
+  for (const auto& [threshold, rating] : {std::pair{quality::good_figure_of_merit, "good"},
+                                          std::pair{quality::fair_figure_of_merit, "fair"},
+                                          std::pair{quality::poor_figure_of_merit, "poor"}}) {
     const double y = y_of(threshold);
-    canvas.raw(fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" "
-                           "stroke=\"#555\" stroke-dasharray=\"2 3\"/>\n",
-                           plot_left, y, plot_right, y));
+    canvas.raw(
+        fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" "
+                    "stroke=\"#555\" stroke-dasharray=\"2 3\"/>\n",
+                    plot_left, y, plot_right, y));
     canvas.text(plot_right + 4, y + 4, 10, fmt::format("{} from {}", rating, threshold),
                 Anchor::start, " fill=\"#555\"");
   }
@@ -126,8 +126,8 @@ std::string line_equation(std::int64_t s1, std::int64_t s2) {
 
 // One generator's pairs in its small square, with the lattice lines and the
 // spacing 1 / nu_2 between two of them marked.
-void square_picture(SvgCanvas& canvas, const QualityEntry& entry, double left, double top, double size,
-                    int index) {
+void square_picture(SvgCanvas& canvas, const QualityEntry& entry, double left, double top,
+                    double size, int index) {
   const quality::LatticeSquare& square = *entry.square;
   const quality::Square& area = square.square;
   const auto px = [&](double u) { return left + (u - area.left) / area.side * size; };
@@ -199,21 +199,24 @@ void square_picture(SvgCanvas& canvas, const QualityEntry& entry, double left, d
   // Ticks at the square's edges and middle, u below it and v left of it.
   for (int i = 0; i <= 2; ++i) {
     const double at = area.side * i / 2;
-    svg += fmt::format(
-        "<path d=\"M{0:.2f} {1:.2f}v4M{2:.2f} {3:.2f}h-4\" stroke=\"#000\"/>\n", px(area.left + at),
-        top + size, left, py(area.bottom + at));
+    svg += fmt::format("<path d=\"M{0:.2f} {1:.2f}v4M{2:.2f} {3:.2f}h-4\" stroke=\"#000\"/>\n",
+                       px(area.left + at), top + size, left, py(area.bottom + at));
   }
   canvas.element(svg, left + size, top + size);
   for (int i = 0; i <= 2; ++i) {
     const double at = area.side * i / 2;
     const Anchor anchor = i == 0 ? Anchor::start : i == 1 ? Anchor::middle : Anchor::end;
     canvas.text(px(area.left + at), top + size + 14, 9, figure_text(area.left + at, 6), anchor);
-    canvas.text(left - 6, py(area.bottom + at) + (i == 0 ? 0 : i == 1 ? 3 : 7), 9,
-                figure_text(area.bottom + at, 6), Anchor::end);
+    canvas.text(left - 6,
+                py(area.bottom + at) + (i == 0   ? 0
+                                        : i == 1 ? 3
+                                                 : 7),
+                9, figure_text(area.bottom + at, 6), Anchor::end);
   }
   canvas.text(left + size / 2, top + size + 26, 9, "u_n", Anchor::middle, " fill=\"#555\"");
   canvas.text(left + size + 4, top + 8, 9, "u_n+1", Anchor::start, " fill=\"#555\"");
-  canvas.text(left, top - 8, 12, entry.subject.shown_name(), Anchor::start, " font-weight=\"bold\"");
+  canvas.text(left, top - 8, 12, entry.subject.shown_name(), Anchor::start,
+              " font-weight=\"bold\"");
   double y = top + size + 42;
   canvas.text(left, y, 10,
               fmt::format("{} pairs{} in [{}, {}] x [{}, {}]", square.pairs.size(),
@@ -323,7 +326,8 @@ double battery_grid(SvgCanvas& canvas, const QualityReport& report, double top) 
     for (std::size_t g = 0; g < battery.generators.size(); ++g) {
       const double x = grid_left + static_cast<double>(g) * cell;
       const auto& result = battery.results[row][g];
-      const VerdictStyle style = result ? verdict_style(result->verdict) : VerdictStyle{"#eeeeee", "", "#000000"};
+      const VerdictStyle style =
+          result ? verdict_style(result->verdict) : VerdictStyle{"#eeeeee", "", "#000000"};
       canvas.element(
           fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" "
                       "fill=\"{}\" stroke=\"#fff\"/>\n",
@@ -342,8 +346,8 @@ double battery_grid(SvgCanvas& canvas, const QualityReport& report, double top) 
     const VerdictCounts counts = verdict_counts(battery, g);
     std::string text = fmt::format("{} / {} / {}", counts.pass, counts.suspect, counts.fail);
     if (counts.missing > 0) text += fmt::format(" (+{})", counts.missing);
-    canvas.text(grid_left + (static_cast<double>(g) + 0.5) * cell, y + 14, 11, text,
-                Anchor::middle, " font-weight=\"bold\"");
+    canvas.text(grid_left + (static_cast<double>(g) + 0.5) * cell, y + 14, 11, text, Anchor::middle,
+                " font-weight=\"bold\"");
   }
   y += row_height;
   return y + 10;

@@ -38,7 +38,8 @@ long svg_text_width(std::string_view text, int size) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t length = utf8_sequence_length(text, i);
     i += length == 0 ? 1 : length;
-    if (c >= 0x80 || std::string_view("mwMW@%").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (c >= 0x80 ||
+        std::string_view("mwMW@%").find(static_cast<char>(c)) != std::string_view::npos) {
       twentieths_of_em += 22;  // 1.1 em
     } else if (std::string_view(" .,:;'!|()[]/\\-ijlrtf").find(static_cast<char>(c)) !=
                std::string_view::npos) {
@@ -128,7 +129,9 @@ std::string svg_fitted(std::string_view text, int size, long room) {
 void SvgCanvas::text(double x, double y, int size, std::string_view content, Anchor anchor,
                      std::string_view attributes) {
   const double width = static_cast<double>(svg_text_width(content, size)) / 20;
-  const double left = anchor == Anchor::end ? x - width : anchor == Anchor::middle ? x - width / 2 : x;
+  const double left = anchor == Anchor::end      ? x - width
+                      : anchor == Anchor::middle ? x - width / 2
+                                                 : x;
   right_ = std::max(right_, left + width);
   bottom_ = std::max(bottom_, y + size * 0.3);
   const char* anchor_name = anchor == Anchor::end      ? " text-anchor=\"end\""
