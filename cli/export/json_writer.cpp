@@ -1,6 +1,9 @@
 #include "cli/export/json_writer.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 #include <iterator>
 
 #include "cli/result_texts.hpp"
@@ -80,7 +83,23 @@ void JsonWriter::number(double value) {
     null();
     return;
   }
-  raw(shortest_double(value));
+  // The shortest digits; std::to_chars takes the shorter form, and a value
+  // from 10^-4 up to 0.1 is written plain, as is usual (0.0001 rather than
+  // 1e-04), while 3.24314e-05 and 1e-10 keep their exponent.
+  const std::string scientific = shortest_double(value);
+  const std::size_t e = scientific.find('e');
+  if (e != std::string::npos && scientific.compare(e, 3, "e-0") == 0 && e + 4 == scientific.size() &&
+      scientific[e + 3] >= '1' && scientific[e + 3] <= '4') {
+    // Room for any such plain form: its digits and at most five zeros.
+    char text[32];
+    const std::to_chars_result fixed =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (fixed.ec == std::errc()) {
+      raw(std::string_view(text, static_cast<std::size_t>(fixed.ptr - text)));
+      return;
+    }
+  }
+  raw(scientific);
 }
 
 void JsonWriter::integer(std::int64_t value) {
