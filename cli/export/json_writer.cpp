@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <system_error>
-#include <iterator>
 
 #include "cli/result_texts.hpp"
 #include "cli/utf8.hpp"
@@ -88,8 +88,8 @@ void JsonWriter::number(double value) {
   // 1e-04), while 3.24314e-05 and 1e-10 keep their exponent.
   const std::string scientific = shortest_double(value);
   const std::size_t e = scientific.find('e');
-  if (e != std::string::npos && scientific.compare(e, 3, "e-0") == 0 && e + 4 == scientific.size() &&
-      scientific[e + 3] >= '1' && scientific[e + 3] <= '4') {
+  if (e != std::string::npos && scientific.compare(e, 3, "e-0") == 0 &&
+      e + 4 == scientific.size() && scientific[e + 3] >= '1' && scientific[e + 3] <= '4') {
     // Room for any such plain form: its digits and at most five zeros.
     char text[32];
     const std::to_chars_result fixed =
