@@ -26,8 +26,11 @@ std::string summary_table(const QualityReport& report) {
       "|\n|---|---:|---:|---:|---:|---|---|\n";
   for (const QualityEntry& entry : report.entries) {
     if (!entry.analysis) {
+      const std::string period = entry.subject.known_period.empty()
+                                     ? std::string()
+                                     : cell(std::string(entry.subject.known_period)) + ", known";
       text +=
-          fmt::format("| {} | | | | | {} | |\n", cell(entry.subject.shown_name()),
+          fmt::format("| {} | {} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
                       entry.subject.parameters ? "not analysed" : "not a congruential generator");
       continue;
     }
