@@ -26,11 +26,13 @@ std::string summary_table(const QualityReport& report) {
       "|\n|---|---:|---:|---:|---:|---|---|\n";
   for (const QualityEntry& entry : report.entries) {
     if (!entry.analysis) {
-      const std::string period = entry.subject.known_period.empty()
-                                     ? std::string()
-                                     : cell(std::string(entry.subject.known_period)) + ", known";
+      // The period its construction gives, where it is known: " 2^64 ..., known".
+      const std::string period =
+          entry.subject.known_period.empty()
+              ? std::string()
+              : " " + cell(std::string(entry.subject.known_period)) + ", known";
       text +=
-          fmt::format("| {} | {} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
+          fmt::format("| {} |{} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
                       entry.subject.parameters ? "not analysed" : "not a congruential generator");
       continue;
     }
