@@ -30,7 +30,7 @@ std::string summary_table(const QualityReport& report) {
       const std::string period =
           entry.subject.known_period.empty()
               ? std::string()
-              : " " + cell(std::string(entry.subject.known_period)) + ", known";
+              : fmt::format(" {}, known", cell(std::string(entry.subject.known_period)));
       text +=
           fmt::format("| {} |{} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
                       entry.subject.parameters ? "not analysed" : "not a congruential generator");
