@@ -56,6 +56,14 @@ template <StreamFormat format, generators::Engine Engine>
     } else if constexpr (format == StreamFormat::f64) {
       put_le64(next, std::bit_cast<std::uint64_t>(generators::next_double(current)));
       next += 8;
+    } else if constexpr (format == StreamFormat::native) {
+      const auto word = current.next_native();
+      if constexpr (sizeof(word) == 8) {
+        put_le64(next, word);
+      } else {
+        put_le32(next, word);
+      }
+      next += sizeof(word);
     } else if constexpr (format == StreamFormat::f32) {
       const auto value = current.next();
       static_assert(std::is_same_v<decltype(value), const float>);
@@ -127,6 +135,11 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
       return write_stream<StreamFormat::f64>(engine, count);
     case StreamFormat::text:
       return write_stream<StreamFormat::text>(engine, count);
+    case StreamFormat::native:
+      if constexpr (requires { engine.next_native(); }) {
+        return write_stream<StreamFormat::native>(engine, count);
+      }
+      return exit_status::internal_error;  // refused by the parser
     case StreamFormat::f32:
       break;
   }
@@ -138,9 +151,16 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
 
 // The engine `skip` items on. u32 counts words: an engine whose word is not
 // one step of its own (a 64-bit engine gives two words per output) steps
-// them one by one; a congruential engine jumps.
+// them one by one; a congruential engine jumps. native counts the engine's
+// own outputs, which it jumps.
 template <generators::Engine Engine>
 void skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
+  if constexpr (requires { engine.next_native(); }) {
+    if (format == StreamFormat::native) {
+      engine.discard(skip);
+      return;
+    }
+  }
   if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {
     for (std::uint64_t i = 0; i < skip; ++i) engine.next_u32();
   } else {

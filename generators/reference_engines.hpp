@@ -24,9 +24,21 @@
 #endif
 
 #include "generators/canonical_double.hpp"
+#include "generators/chacha.hpp"
 #include "generators/engine.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
+#include "generators/pcg64_dxsm.hpp"
+#include "generators/sfc64.hpp"
+#if RNGCMP_RANDOM123
+#include "generators/philox4x32.hpp"
+#include "generators/philox4x64.hpp"
+#include "generators/threefry4x64.hpp"
+#endif
+#include "generators/splitmix64.hpp"
+#include "generators/xoroshiro128_plus.hpp"
+#include "generators/xorshift128_plus.hpp"
+#include "generators/xoshiro256.hpp"
 
 namespace generators {
 
@@ -140,6 +152,7 @@ class Pcg32 {
   // The output x 2^-32: exact.
   double next() { return static_cast<double>(engine_()) * 0x1p-32; }
   std::uint32_t next_u32() { return engine_(); }
+  std::uint32_t next_native() { return engine_(); }
   void discard(std::uint64_t n) { engine_.advance(n); }  // O(log n)
   void jump(std::uint64_t n) { discard(n); }
 
@@ -159,11 +172,16 @@ class Pcg64 {
 
   Pcg64() = default;
   explicit Pcg64(const pcg64& engine) : engine_(engine) {}
+  // numpy.random.PCG64(seed): four words of SeedSequence(seed), the
+  // initial state from the first two (high, low), the stream from the
+  // last two.
+  static Pcg64 seeded(std::uint64_t seed);
   const pcg64& engine() const { return engine_; }
   const pcg64& state() const { return engine_; }
 
   // The top 53 bits of the output x 2^-53: exact.
   double next() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
+  std::uint64_t next_native() { return engine_(); }
 
   // Each output in two words, the low half first.
   std::uint32_t next_u32() {
@@ -197,6 +215,11 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
                                StdRanlux24, StdRanlux48, StdKnuthB,
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
+#endif
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
+                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
+#if RNGCMP_RANDOM123
+                               Philox4x32, Philox4x64, Threefry4x64,
 #endif
                                ParametricMcg>;
 
@@ -240,6 +263,16 @@ std::string reference_name(const Reference& generator);
 
 // The one-line description of reference_rows(), or mcg_description.
 std::string reference_description(const Reference& generator);
+
+// The same kind of generator from `seed`, as its row describes (the
+// numpy generators as numpy seeds them, the xoshiro family from
+// splitmix64, ...); none for a generator without a seed of its own (the
+// standard engines, pcg32, mcg:A:M:X, which takes its start as X).
+std::optional<Reference> reference_seeded(const Reference& generator, std::uint64_t seed);
+
+// The width of the generator's own output word, 32 or 64 bits, for a raw
+// stream of native words; 0 for a generator without one here.
+int native_bits(const Reference& generator);
 
 // The state after n calls of next, whichever the generator.
 void jump(Reference& generator, std::uint64_t n);
