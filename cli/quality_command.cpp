@@ -62,17 +62,26 @@ std::string export_quality(ExportFormat format, const QualityReport& report) {
   return quality_text(report);
 }
 
-int quality_command(const QualityPlan& plan, const OutputOptions& output) {
-  std::optional<OutputTarget> target;
+int quality_command(const QualityPlan& asked, const OutputOptions& output) {
+  // The report (-o or standard output), then each --export-*, every one
+  // opened before anything is run, so that one that cannot be written is
+  // reported at once.
+  std::vector<std::pair<ExportFormat, std::unique_ptr<OutputTarget>>> targets;
   try {
-    if (output.file.empty()) {
-      target.emplace();
-    } else {
-      target.emplace(output.file);
-    }
+    const auto open = [&targets](ExportFormat format, const std::string& file) {
+      targets.emplace_back(format, file.empty() ? std::make_unique<OutputTarget>()
+                                                : std::make_unique<OutputTarget>(file));
+    };
+    open(output.format, output.file);
+    for (const ExtraExport& extra : output.exports) open(extra.format, extra.file);
   } catch (const OutputError& error) {
     write_error_line(error.what());
     return exit_status::output_failed;
+  }
+  // The pictures are drawn when any output is an SVG.
+  QualityPlan plan = asked;
+  for (const ExtraExport& extra : output.exports) {
+    plan.pictures = plan.pictures || (plan.exact && extra.format == ExportFormat::svg);
   }
 
   QualityReport report;
@@ -95,7 +104,8 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
   }
 
   try {
-    target->write_all_and_commit(export_quality(output.format, report));
+    for (auto& [format, target] : targets)
+      target->write_all_and_commit(export_quality(format, report));
   } catch (const OutputError& error) {
     write_error_line(error.what());
     return exit_status::output_failed;
