@@ -143,6 +143,8 @@ class Pcg32 {
   using result_type = double;
   using state_type = pcg32;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^64 outputs on each of 2^63 streams (a full-period 64-bit LCG)";
 
   Pcg32() = default;
   explicit Pcg32(const pcg32& engine) : engine_(engine) {}
@@ -169,6 +171,8 @@ class Pcg64 {
   using result_type = double;
   using state_type = pcg64;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^128 outputs on each of 2^127 streams (a full-period 128-bit LCG)";
 
   Pcg64() = default;
   explicit Pcg64(const pcg64& engine) : engine_(engine) {}
@@ -259,6 +263,11 @@ std::string reference_description(const Reference& generator);
 // splitmix64, ...); none for a generator without a seed of its own (the
 // standard engines, pcg32, mcg:A:M:X, which takes its start as X).
 std::optional<Reference> reference_seeded(const Reference& generator, std::uint64_t seed);
+
+// The period the generator's construction gives (a full-period LCG, a
+// primitive polynomial, a counter's width), where it is known without
+// computing it; empty where it is not said here.
+std::string_view known_period(const Reference& generator);
 
 // The width of the generator's own output word, 32 or 64 bits, for a raw
 // stream of native words; 0 for a generator without one here.

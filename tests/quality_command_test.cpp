@@ -331,6 +331,42 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
   }
 }
 
+// A generator that is not congruential has its period from its
+// construction said as known, in every format: xoshiro256**'s 2^256 - 1
+// (Blackman and Vigna), ChaCha's 2^64 blocks of 16 words.
+TEST(QualityKnownPeriods, PeriodsKnownFromTheConstructionInEveryFormat) {
+  const std::vector<std::string> arguments = {"quality", "-s", "xoshiro256**,chacha20"};
+  const struct {
+    const char* format;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"text",
+       {"period      2^256 - 1 outputs (a primitive characteristic polynomial of degree\n"
+        "            256), known from the construction, not computed.",
+        "period      2^68 words for each key and stream (2^64 blocks of 16), known from\n"}},
+      {"csv",
+       {"xoshiro256**,xoshiro256**,period,known,,2^256 - 1 outputs (a primitive "
+        "characteristic polynomial of degree 256)\n",
+        "chacha20,chacha20,period,known,,2^68 words for each key and stream (2^64 blocks of "
+        "16)\n"}},
+      {"json",
+       {"\"known_period\": \"2^256 - 1 outputs (a primitive characteristic polynomial of "
+        "degree 256)\""}},
+      {"markdown",
+       {"| xoshiro256** | 2^256 - 1 outputs (a primitive characteristic polynomial of degree "
+        "256), known | | | | not a congruential generator | |"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> with_format = arguments;
+    with_format.insert(with_format.end(), {"--format", c.format});
+    const ChildResult result = rngcmp(with_format);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const std::string& expected : c.expected) {
+      EXPECT_NE(result.out.find(expected), std::string::npos) << c.format << "\n" << result.out;
+    }
+  }
+}
+
 // --- One run in every format ----------------------------------------------------
 
 // A run with every part: the exact facts of three selections, of RANDU, of

@@ -115,6 +115,7 @@ json generator_json(const QualityReport& report, std::size_t index) {
     generator["modulus"] = entry.subject.parameters->modulus;
     generator["start"] = entry.subject.parameters->start;
   }
+  if (!entry.subject.known_period.empty()) generator["known_period"] = entry.subject.known_period;
   if (entry.analysis) {
     const quality::GeneratorAnalysis& a = *entry.analysis;
     generator["verdict"] = a.verdict;
