@@ -18,7 +18,7 @@
 #include "cli/export/quality_exports.hpp"
 #include "cli/generator_choice.hpp"
 #include "cli/messages.hpp"
-#include "cli/output_target.hpp"
+#include "cli/output_set.hpp"
 #include "cli/progress.hpp"
 #include "support/platform.hpp"
 
@@ -131,7 +131,10 @@ void complete_plan(QualityOptions& options) {
                                "--verify and --no-value-scan are options of the exact facts, "
                                "which --tests-only leaves out");
   }
-  plan.pictures = plan.exact && options.output.format == ExportFormat::svg;
+  // The pictures are computed when some output draws them.
+  bool svg = options.output.format == ExportFormat::svg;
+  for (const ExtraExport& extra : options.output.exports) svg |= extra.format == ExportFormat::svg;
+  plan.pictures = plan.exact && svg;
 }
 
 }  // namespace
@@ -153,17 +156,8 @@ std::string export_quality(ExportFormat format, const QualityReport& report) {
 }
 
 int quality_command(const QualityPlan& plan, const OutputOptions& output) {
-  std::optional<OutputTarget> target;
-  try {
-    if (output.file.empty()) {
-      target.emplace();
-    } else {
-      target.emplace(output.file);
-    }
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return exit_status::output_failed;
-  }
+  OutputSet outputs;
+  if (!outputs.open(output)) return exit_status::output_failed;
 
   QualityReport report;
   {
@@ -183,13 +177,17 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
       return exit_status::internal_error;
     }
   }
+  // Ctrl-C after the last look at it (while the last results were
+  // evaluated) is acted on all the same: the report is marked interrupted.
+  if (Progress::interrupted()) report.interrupted = true;
 
-  try {
-    target->write_all_and_commit(export_quality(output.format, report));
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return exit_status::output_failed;
-  }
+  // A request to end (SIGTERM, SIGHUP, SIGQUIT) abandons the report: the old
+  // files stay as they were, and the process ends by that signal.
+  const bool written =
+      outputs.write_all([&report](ExportFormat format, const ExportSink& sink) {
+        sink(export_quality(format, report));
+      });
+  if (!written) return exit_status::output_failed;
   if (report.interrupted) {
     write_error_line("interrupted; what finished before Ctrl-C is written");
     return exit_status::interrupted;

@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,18 +79,6 @@ template <StreamFormat format, typename Item>
   return static_cast<std::size_t>(next - out);
 }
 
-// What went wrong with standard output, for the one line of a failed write.
-const char* reason(support::platform::WriteOutcome outcome) {
-  switch (outcome) {
-    case support::platform::WriteOutcome::no_space:
-      return "No space left on device";
-    case support::platform::WriteOutcome::access_denied:
-      return "Permission denied";
-    default:
-      return "Input/output error";
-  }
-}
-
 // Items of the four selections: a state, and a step that advances it and
 // gives the item; the encoding loop keeps the state in a local of its own,
 // in registers.
@@ -128,11 +118,54 @@ struct ReferenceWord {
   static std::uint32_t step(Engine* engine) { return generators::draw_u32(*engine); }
 };
 
+// The end of a stream that was asked to stop: a request to end (SIGTERM,
+// SIGHUP, SIGQUIT) ends the process by that signal, Ctrl-C with 130.
+int stopped() {
+  if (const int signal_number = support::platform::termination_signal()) {
+    support::platform::end_by_signal(signal_number);
+  }
+  return exit_status::interrupted;
+}
+
+// Steps between looks at the stop flag in a skip that takes a step at a
+// time, so that no count keeps Ctrl-C or a request to end waiting.
+constexpr std::uint64_t skip_piece = std::uint64_t{1} << 20;
+
+// Calls jump(n) for pieces of `count`, at most skip_piece each, looking at
+// the stop flag before each; false once a stop has arrived.
+template <typename Jump>
+bool skip_in_pieces(std::uint64_t count, Jump jump) {
+  while (count > 0) {
+    if (support::platform::interrupt_requested()) return false;
+    const std::uint64_t piece = count < skip_piece ? count : skip_piece;
+    jump(piece);
+    count -= piece;
+  }
+  return !support::platform::interrupt_requested();
+}
+
+// Moves a reference generator on by `skip` of the format's items: words
+// for u32 (a 64-bit engine gives two per output), doubles otherwise. False
+// when a stop arrived first.
+template <typename Engine>
+bool skip_reference(Engine& engine, StreamFormat format, std::uint64_t skip) {
+  if (format == StreamFormat::u32) {
+    return skip_in_pieces(skip, [&engine](std::uint64_t n) {
+      for (std::uint64_t i = 0; i < n; ++i) engine.next_u32();
+    });
+  }
+  if constexpr (Engine::jumps_by_squaring) {
+    engine.jump_doubles(skip);
+    return !support::platform::interrupt_requested();
+  } else {
+    return skip_in_pieces(skip, [&engine](std::uint64_t n) { engine.jump_doubles(n); });
+  }
+}
+
 template <StreamFormat format, typename Item>
 int write_stream(Item item, std::optional<std::uint64_t> count) {
   BlockWriter writer(numbers_per_block * longest_text);
   std::uint64_t left = count.value_or(0);
-  bool written = true;
   for (;;) {
     std::size_t numbers = numbers_per_block;
     if (count) {
@@ -141,24 +174,16 @@ int write_stream(Item item, std::optional<std::uint64_t> count) {
       left -= numbers;
     }
     const std::size_t bytes = encode_block<format>(item, numbers, writer.buffer());
-    if (!writer.submit(bytes)) {
-      written = false;
-      break;
-    }
+    if (!writer.submit(bytes)) break;
     if (support::platform::interrupt_requested()) break;
   }
-  const support::platform::WriteOutcome outcome = writer.finish();
-  if (outcome == support::platform::WriteOutcome::reader_gone) return exit_status::done;
-  if (outcome != support::platform::WriteOutcome::written || !written) {
-    write_error_line(fmt::format("cannot write standard output: {}", reason(outcome)));
+  const int error = writer.finish();
+  if (error == EPIPE) return exit_status::done;  // the reader has seen enough
+  if (error != 0) {
+    write_error_line(fmt::format("cannot write standard output: {}", std::strerror(error)));
     return exit_status::output_failed;
   }
-  // A request to end (SIGTERM, SIGHUP, SIGQUIT) ends the process by that
-  // signal once the block in hand is out; Ctrl-C with 130.
-  if (const int signal_number = support::platform::termination_signal()) {
-    support::platform::end_by_signal(signal_number);
-  }
-  if (support::platform::interrupt_requested()) return exit_status::interrupted;
+  if (support::platform::interrupt_requested()) return stopped();
   return exit_status::done;
 }
 
@@ -209,22 +234,22 @@ constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format
 }  // namespace
 
 int stream_numbers(const StreamPlan& plan) {
+  // Closed when the program started, standard output holds the null device
+  // now: the numbers would vanish there.
+  if (support::platform::standard_handle_was_closed(support::platform::standard_output)) {
+    write_error_line(fmt::format("cannot write standard output: {}", std::strerror(EBADF)));
+    return exit_status::output_failed;
+  }
   support::platform::ignore_broken_pipe();
   support::platform::watch_for_interrupt();
   if (plan.generator.reference) {
     generators::Reference reference = *plan.generator.reference;
-    if (plan.format == StreamFormat::u32) {
-      // The jump counts words: a 64-bit engine gives two per output.
-      std::visit(
-          [&](auto& engine) {
-            for (std::uint64_t i = 0; i < plan.skip; ++i) engine.next_u32();
-          },
-          reference);
-    } else {
-      generators::jump_doubles(reference, plan.skip);
-    }
     return std::visit(
-        [&](auto& engine) { return write_reference(plan.format, engine, plan.count); }, reference);
+        [&](auto& engine) {
+          if (!skip_reference(engine, plan.format, plan.skip)) return stopped();
+          return write_reference(plan.format, engine, plan.count);
+        },
+        reference);
   }
   const std::int64_t start = plan.start.value_or(1);
   switch (plan.generator.selection) {
@@ -301,7 +326,8 @@ void add_stream_command(CLI::App& app, Action& action) {
                                    : static_cast<std::int64_t>(*magnitude);
           },
           "The state to start from (default 1): selection\n"
-          "1 any 32-bit value, 2 to 4 from 1 to 2147483646")
+          "1 any 32-bit value but the multiples of 2^30\n"
+          "(fixed points), 2 to 4 from 1 to 2147483646")
       ->type_name("STATE");
   stream
       .add_option_function<std::string>(
@@ -346,6 +372,15 @@ void add_stream_command(CLI::App& app, Action& action) {
             selection == 1
                 ? fmt::format("{} is not a 32-bit value", start)
                 : fmt::format("selection {}'s state is 1 to 2147483646, not {}", selection, start));
+      }
+      // x 663608941 = x mod 2^32 exactly when x is a multiple of 2^30, since
+      // 663608941 - 1 = 4 x 165902235 with the second factor odd: 0, 2^30,
+      // 2^31 and 3 x 2^30 (or -2^31, -2^30) would repeat one number for ever.
+      if (selection == 1 && static_cast<std::uint32_t>(start) % (std::uint32_t{1} << 30) == 0) {
+        throw CLI::ValidationError(
+            "--start", fmt::format("selection 1 never leaves the state {} (every multiple of 2^30 "
+                                   "is a fixed point): its stream would be one number repeated",
+                                   start));
       }
     }
     action = [plan] { return stream_numbers(*plan); };

@@ -94,6 +94,7 @@ class ParametricMcg {
     return word();
   }
 
+  static constexpr bool jumps_by_squaring = true;
   // The state n steps on, by repeated squaring: a^n x mod m.
   void discard(std::uint64_t n) {
     state_ = congruential_jump(state_, multiplier_, modulus_, n);

@@ -6,7 +6,8 @@
 //   next_double()  the number in [0, 1) as the engine's users get one;
 //   next_u32()     the 32-bit word of a raw stream (rngcmp stream --as u32);
 //   discard(n)     the engine's own n steps (outputs) ahead;
-//   jump_doubles(n) the state after n calls of next_double.
+//   jump_doubles(n) the state after n calls of next_double;
+// and jumps_by_squaring says whether the jumps take O(log n) steps or n.
 // A loop calls them through draw(engine) and draw_u32(engine), chosen once
 // by std::visit on a Reference outside the loop, so that nothing is
 // dispatched per number.
@@ -28,6 +29,7 @@
 #include "generators/canonical_double.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
+#include "generators/word_of.hpp"
 
 namespace generators {
 
@@ -46,6 +48,19 @@ class StandardEngine {
  public:
   using engine_type = Std;
   static constexpr int outputs_per_double = canonical_shape<Std>().outputs;
+  // Whether discard jumps by repeated squaring, in O(log n) (the
+  // congruential engines); the others step n times, in O(n).
+  static constexpr bool jumps_by_squaring = [] {
+    if constexpr (requires {
+                    Std::multiplier;
+                    Std::increment;
+                    Std::modulus;
+                  }) {
+      return Std::increment == 0 && Std::modulus <= largest_jump_modulus;
+    } else {
+      return false;
+    }
+  }();
 
   StandardEngine() = default;
   explicit StandardEngine(const Std& engine) : engine_(engine) {}
@@ -67,8 +82,7 @@ class StandardEngine {
       high_pending_ = true;
       return static_cast<std::uint32_t>(output);
     } else {
-      // u < 1, so u 2^32 < 2^32; the product is exact and the cast truncates.
-      return static_cast<std::uint32_t>(next_double() * 0x1p32);
+      return word_of(next_double());
     }
   }
 
@@ -76,7 +90,7 @@ class StandardEngine {
   // minstd_rand) jump by repeated squaring, in O(log n); std's discard of
   // the others steps n times, in O(n).
   void discard(std::uint64_t n) {
-    if constexpr (is_congruential) {
+    if constexpr (jumps_by_squaring) {
       if (n == 0) return;
       // The engine keeps x, not shown; its next output is a x, and the
       // state n steps on is a^(n-1) (a x).
@@ -96,18 +110,6 @@ class StandardEngine {
   friend bool operator==(const StandardEngine&, const StandardEngine&) = default;
 
  private:
-  static constexpr bool is_congruential = [] {
-    if constexpr (requires {
-                    Std::multiplier;
-                    Std::increment;
-                    Std::modulus;
-                  }) {
-      return Std::increment == 0 && Std::modulus <= largest_jump_modulus;
-    } else {
-      return false;
-    }
-  }();
-
   Std engine_{};
   std::uint32_t high_half_ = 0;  // the word after the low half, when pending
   bool high_pending_ = false;
@@ -135,6 +137,7 @@ class Pcg32 {
   // The output x 2^-32: exact.
   double next_double() { return static_cast<double>(engine_()) * 0x1p-32; }
   std::uint32_t next_u32() { return engine_(); }
+  static constexpr bool jumps_by_squaring = true;
   void discard(std::uint64_t n) { engine_.advance(n); }  // O(log n)
   void jump_doubles(std::uint64_t n) { discard(n); }
 
@@ -169,6 +172,7 @@ class Pcg64 {
     return static_cast<std::uint32_t>(output);
   }
 
+  static constexpr bool jumps_by_squaring = true;
   void discard(std::uint64_t n) { engine_.advance(pcg_extras::pcg128_t(n)); }  // O(log n)
   void jump_doubles(std::uint64_t n) { discard(n); }
 

@@ -13,7 +13,7 @@
 #include "generators/word_of.hpp"
 #include "quality/factorization.hpp"
 #include "quality/period.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {

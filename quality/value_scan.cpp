@@ -8,7 +8,7 @@
 #include "generators/jump_ahead.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {

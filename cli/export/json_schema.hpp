@@ -2,6 +2,7 @@
 // back into the Results it was written from (rngcmp show).
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace cli {
 // Raised with every change of a field's name, type or meaning; a reader
 // takes only the version it knows. 1: the first with numbers as numbers.
 inline constexpr int json_schema_version = 1;
+
+// The most a result document may hold: 256 MiB, several times the largest a
+// comparison writes (four generators of a million runs each, about 50 MB).
+inline constexpr std::size_t largest_result_bytes = std::size_t{256} << 20;
 
 // "not an rngcmp result: selections[2].runs.cpu_ns holds 3 times for 4 runs"
 class ResultFormatError : public std::runtime_error {
