@@ -15,7 +15,7 @@ namespace cli {
 inline constexpr int json_schema_version = 1;
 
 // The most a result document may hold: 256 MiB, several times the largest a
-// comparison writes (four generators of a million runs each, about 50 MB).
+// comparison writes (four million runs, some tens of MB).
 inline constexpr std::size_t largest_result_bytes = std::size_t{256} << 20;
 
 // "not an rngcmp result: selections[2].runs.cpu_ns holds 3 times for 4 runs"
