@@ -1,9 +1,6 @@
 #include "cli/compare_command.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +18,6 @@
 #include "support/platform.hpp"
 
 namespace cli {
-
-namespace {
-
-constexpr const char* clocks_note =
-    "Clocks: wall time from a monotonic clock (std::chrono::steady_clock) in\n"
-    "nanoseconds, CPU time from the process's CPU clock; never the time of day.";
-
-}  // namespace
 
 int measure(std::string_view command, const ComparisonPlan& plan, const OutputOptions& options,
             DrawFunction draw) {
@@ -75,69 +64,14 @@ int measure(std::string_view command, const ComparisonPlan& plan, const OutputOp
   return exit_status::done;
 }
 
-namespace {
+int run_command(const RunOptions& options) {
+  return measure("run", ComparisonPlan{{options.selection}, options.count, 1, 0}, options.output);
+}
 
-struct RunOptions {
-  GeneratorChoice selection;
-  std::int32_t count = 0;
-  OutputOptions output;
-};
-
-struct CompareOptions {
-  std::vector<GeneratorChoice> selections = {GeneratorChoice(1), GeneratorChoice(2),
-                                             GeneratorChoice(3), GeneratorChoice(4)};
-  std::int32_t count = 0;
-  int runs = 10;
-  int warmup = 1;
-  OutputOptions output;
-};
-
-}  // namespace
-
-void add_measurement_commands(CLI::App& app, Action& action,
-                              const std::vector<std::string>& command_line) {
-  const std::string footer = selections_note() + "\n\n" + clocks_note;
-
-  // rngcmp run -s SEL -n COUNT
-  auto run_options = std::make_shared<RunOptions>();
-  CLI::App& run = *app.add_subcommand("run", "One timed run of one selection");
-  add_selection_option(run, run_options->selection);
-  add_count_option(run, run_options->count);
-  add_output_options(run, run_options->output);
-  run.footer(footer);
-  run.callback([run_options, &action, &command_line] {
-    run_options->output.command_line = command_line;
-    action = [run_options] {
-      return measure("run", ComparisonPlan{{run_options->selection}, run_options->count, 1, 0},
-                     run_options->output);
-    };
-  });
-
-  // rngcmp compare -n COUNT [-s 1,2,3,4] [--runs R] [--warmup W]
-  auto compare_options = std::make_shared<CompareOptions>();
-  CLI::App& compare =
-      *app.add_subcommand("compare", "Repeated timed runs of the selections, interleaved");
-  add_selections_option(compare, compare_options->selections);
-  add_count_option(compare, compare_options->count);
-  compare.add_option("--runs", compare_options->runs, "Timed runs of each selection (default 10)")
-      ->check(CLI::Range(1, 1000000))
-      ->type_name("R");
-  compare
-      .add_option("--warmup", compare_options->warmup,
-                  "Untimed runs of each selection first (default 1)")
-      ->check(CLI::Range(0, 1000000))
-      ->type_name("W");
-  add_output_options(compare, compare_options->output);
-  compare.footer(footer);
-  compare.callback([compare_options, &action, &command_line] {
-    compare_options->output.command_line = command_line;
-    action = [compare_options] {
-      return measure("compare",
-                     ComparisonPlan{compare_options->selections, compare_options->count,
-                                    compare_options->runs, compare_options->warmup},
-                     compare_options->output);
-    };
-  });
+int compare_command(const CompareOptions& options) {
+  return measure("compare",
+                 ComparisonPlan{options.selections, options.count, options.runs, options.warmup},
+                 options.output);
 }
 
 }  // namespace cli

@@ -9,10 +9,6 @@
 #include "cli/command_options.hpp"
 #include "cli/comparison.hpp"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace cli {
 
 // Runs the plan through `draw` and writes its results as `options` say;
@@ -20,10 +16,10 @@ namespace cli {
 int measure(std::string_view command, const ComparisonPlan& plan, const OutputOptions& options,
             DrawFunction draw = driver::draw_numbers);
 
-// Adds the two commands to `app`; the one parsed leaves its work in `action`.
-// `command_line`, the program's arguments for the record in the exports,
-// must outlive the parse.
-void add_measurement_commands(CLI::App& app, Action& action,
-                              const std::vector<std::string>& command_line);
+// rngcmp run: one timed run of one selection.
+int run_command(const RunOptions& options);
+
+// rngcmp compare: repeated timed runs of the selections, interleaved.
+int compare_command(const CompareOptions& options);
 
 }  // namespace cli

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string_view>
 
@@ -55,20 +54,15 @@ std::string selection_list() {
   return text;
 }
 
-void add_list_command(CLI::App& app, Action& action) {
-  CLI::App& list = *app.add_subcommand("list", "The generators, with their numbers and names");
-  list.callback([&action] {
-    action = [] {
-      try {
-        OutputTarget target;
-        target.write_all_and_commit(selection_list());
-      } catch (const OutputError& error) {
-        write_error_line(error.what());
-        return exit_status::output_failed;
-      }
-      return exit_status::done;
-    };
-  });
+int list_command() {
+  try {
+    OutputTarget target;
+    target.write_all_and_commit(selection_list());
+  } catch (const OutputError& error) {
+    write_error_line(error.what());
+    return exit_status::output_failed;
+  }
+  return exit_status::done;
 }
 
 }  // namespace cli

@@ -6,18 +6,11 @@
 #include "cli/command_options.hpp"
 #include "cli/quality_report.hpp"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace cli {
 
 // Runs the plan with a progress bar and Ctrl-C, and writes the report as
 // `output` asks; returns the exit status (130 after Ctrl-C, with what was
 // finished written and marked interrupted).
 int quality_command(const QualityPlan& plan, const OutputOptions& output);
-
-// Adds the command to `app`; when parsed it leaves its work in `action`.
-void add_quality_command(CLI::App& app, Action& action);
 
 }  // namespace cli

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <variant>
 
-#include "console/number_layout.hpp"
+#include "driver/report_texts.hpp"
 
 namespace cli {
 
@@ -40,21 +40,6 @@ std::string millions_per_second_text(const SelectionSummary& summary) {
   return fmt::format("{:.1f}", summary.numbers_per_second / 1e6);
 }
 
-std::string layout_double(double value) {
-  char text[console::max_number_text];
-  return std::string(text, console::format_real(value, console::double_field, text));
-}
-
-std::string layout_single(float value) {
-  char text[console::max_number_text];
-  return std::string(text, console::format_real(value, console::single_field, text));
-}
-
-std::string layout_integer(std::int32_t value) {
-  char text[console::max_number_text];
-  return std::string(text, console::format_integer(value, text));
-}
-
 namespace {
 
 template <typename Real>
@@ -76,24 +61,23 @@ std::string shortest_single(float value) {
 }
 
 OutcomeTexts outcome_texts(const RunOutcome& outcome) {
+  // The dialogue's layout, from the report's own records.
+  const driver::ReportTexts report = driver::report_texts(outcome);
   OutcomeTexts texts;
+  texts.largest = std::string(report.largest.number.text());
+  texts.smallest = std::string(report.smallest.number.text());
+  texts.state = std::string(report.state.number.text());
   if (const auto* single = std::get_if<driver::SingleExtremes>(&outcome.extremes)) {
-    texts.largest = layout_single(single->largest);
-    texts.smallest = layout_single(single->smallest);
     texts.largest_shortest = shortest_single(single->largest);
     texts.smallest_shortest = shortest_single(single->smallest);
   } else {
     const auto& extremes = std::get<driver::DoubleExtremes>(outcome.extremes);
-    texts.largest = layout_double(extremes.largest);
-    texts.smallest = layout_double(extremes.smallest);
     texts.largest_shortest = shortest_double(extremes.largest);
     texts.smallest_shortest = shortest_double(extremes.smallest);
   }
   if (const auto* real = std::get_if<driver::RealState>(&outcome.state)) {
-    texts.state = layout_double(real->value);
     texts.state_shortest = shortest_double(real->value);
   } else {
-    texts.state = layout_integer(std::get<driver::IntegerState>(outcome.state).value);
     texts.state_shortest = texts.state;
   }
   return texts;

@@ -26,20 +26,15 @@ std::string relative_text(const SelectionSummary& summary);
 // Millions of numbers per second to 0.1: "182.0"; "–" without a mean above 0.
 std::string millions_per_second_text(const SelectionSummary& summary);
 
-// The number as the dialogue's report would print it, without the field's
-// blank fill: 0.5 -> "5.000000000000000E-001".
-std::string layout_double(double value);
-// A single as the dialogue prints YMAX: 0.5f -> "5.000000E-01".
-std::string layout_single(float value);
-std::string layout_integer(std::int32_t value);
-
 // The shortest decimal that reads back to the same bits (std::to_chars):
 // 0.1 -> "0.1", 7.826369257603392e-06 -> "7.826369257603392e-06".
 std::string shortest_double(double value);
 std::string shortest_single(float value);
 
-// The extremes and state of an outcome in the dialogue's layout and as the
-// shortest decimals (an integer state is the same in both).
+// The extremes and state of an outcome in the dialogue's layout (the
+// report's own texts, driver::report_texts, without the blank fill:
+// "5.000000000000000E-001", YMAX's "5.000000E-01") and as the shortest
+// decimals (an integer state is the same in both).
 struct OutcomeTexts {
   std::string largest, smallest, state;
   std::string largest_shortest, smallest_shortest, state_shortest;

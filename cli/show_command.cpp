@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,33 +94,6 @@ int show(const std::string& file, const OutputOptions& options) {
     write_export(format, results, sink);
   });
   return written ? exit_status::done : exit_status::output_failed;
-}
-
-namespace {
-
-struct ShowOptions {
-  std::string file;
-  OutputOptions output;
-};
-
-}  // namespace
-
-void add_show_command(CLI::App& app, Action& action) {
-  auto options = std::make_shared<ShowOptions>();
-  CLI::App& command = *app.add_subcommand("show", "A saved JSON result, again in any format");
-  command
-      .add_option_function<std::string>(
-          "FILE",
-          [options](const std::string& path) {
-            if (path.empty()) throw CLI::ValidationError("FILE", "the file name is empty");
-            options->file = path == "-" ? std::string() : path;
-          },
-          "The JSON result (- is standard input)")
-      ->required()
-      ->type_name("FILE.json");
-  add_format_options(command, options->output);
-  command.callback(
-      [options, &action] { action = [options] { return show(options->file, options->output); }; });
 }
 
 }  // namespace cli

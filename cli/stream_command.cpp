@@ -2,20 +2,17 @@
 
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "cli/block_writer.hpp"
-#include "cli/count_argument.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/messages.hpp"
 #include "generators/congruential.hpp"
@@ -224,13 +221,6 @@ int write_reference(StreamFormat format, Engine& engine, std::optional<std::uint
   return exit_status::internal_error;  // refused by the parser
 }
 
-constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format_names = {{
-    {"u32", StreamFormat::u32},
-    {"f64", StreamFormat::f64},
-    {"f32", StreamFormat::f32},
-    {"text", StreamFormat::text},
-}};
-
 }  // namespace
 
 int stream_numbers(const StreamPlan& plan) {
@@ -273,118 +263,6 @@ int stream_numbers(const StreamPlan& plan) {
       return write_in_format(plan.format, RanpsNumber{seed}, plan.count);
     }
   }
-}
-
-void add_stream_command(CLI::App& app, Action& action) {
-  auto plan = std::make_shared<StreamPlan>();
-  CLI::App& stream =
-      *app.add_subcommand("stream", "Numbers on standard output, for test batteries");
-  add_selection_option(stream, plan->generator);
-  stream
-      .add_option_function<std::string>(
-          "-n,--count",
-          [plan](const std::string& text) {
-            const auto count = parse_whole_number(text, UINT64_MAX);
-            if (!count || *count == 0) {
-              throw CLI::ValidationError("--count",
-                                         fmt::format("'{}' is not a count from 1 to 2^64-1", text));
-            }
-            plan->count = *count;
-          },
-          "Numbers to write (default: without end),\nas 10000 or 1e9")
-      ->type_name("COUNT");
-  stream
-      .add_option_function<std::string>(
-          "--as",
-          [plan](const std::string& word) {
-            for (const auto& [name, format] : stream_format_names) {
-              if (word == name) {
-                plan->format = format;
-                return;
-              }
-            }
-            throw CLI::ValidationError("--as",
-                                       fmt::format("'{}' is not u32, f64, f32 or text", word));
-          },
-          "u32 (default): floor(u 2^32), little-endian\n"
-          "32-bit words, the bits of u below 2^-32\n"
-          "dropped; f64: the double's bits, little-endian,\n"
-          "exact; f32: selection 4's singles, exact;\n"
-          "text: one number a line, shortest exact decimal")
-      ->type_name("FORMAT");
-  stream
-      .add_option_function<std::string>(
-          "--start",
-          [plan](const std::string& text) {
-            const bool negative = !text.empty() && text.front() == '-';
-            const auto magnitude =
-                parse_whole_number(negative ? text.substr(1) : text, std::uint64_t{1} << 32);
-            if (!magnitude) {
-              throw CLI::ValidationError("--start", fmt::format("'{}' is not a state", text));
-            }
-            plan->start = negative ? -static_cast<std::int64_t>(*magnitude)
-                                   : static_cast<std::int64_t>(*magnitude);
-          },
-          "The state to start from (default 1): selection\n"
-          "1 any 32-bit value but the multiples of 2^30\n"
-          "(fixed points), 2 to 4 from 1 to 2147483646")
-      ->type_name("STATE");
-  stream
-      .add_option_function<std::string>(
-          "--skip",
-          [plan](const std::string& text) {
-            const auto skip = parse_whole_number(text, UINT64_MAX);
-            if (!skip) {
-              throw CLI::ValidationError("--skip",
-                                         fmt::format("'{}' is not a count from 0 to 2^64-1", text));
-            }
-            plan->skip = *skip;
-          },
-          "Numbers to jump over first, by repeated squaring")
-      ->type_name("N");
-  stream.footer(selections_note() +
-                "\n\nThe sequence wraps at the end of its period, as the generator does."
-                "\nA reader that goes away (head, a battery that has seen enough) ends it"
-                "\nquietly with status 0.");
-  // Checks that need several options at once.
-  stream.callback([plan, &action] {
-    const std::int32_t selection = plan->generator.selection;
-    const bool singles =
-        selection != 0 && generators::selections[static_cast<std::size_t>(selection - 1)].sample ==
-                              generators::Sample::single_precision;
-    if (plan->format == StreamFormat::f32 && !singles) {
-      throw CLI::ValidationError(
-          "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
-                              plan->generator.name));
-    }
-    if (plan->start) {
-      const std::int64_t start = *plan->start;
-      if (selection == 0) {
-        throw CLI::ValidationError("--start", fmt::format("{} starts from its own seed; an mcg "
-                                                          "generator takes its start as mcg:A:M:X",
-                                                          plan->generator.name));
-      }
-      const bool valid = selection == 1 ? start >= -2147483648LL && start <= 4294967295LL
-                                        : start >= 1 && start <= 2147483646;
-      if (!valid) {
-        throw CLI::ValidationError(
-            "--start",
-            selection == 1
-                ? fmt::format("{} is not a 32-bit value", start)
-                : fmt::format("selection {}'s state is 1 to 2147483646, not {}", selection, start));
-      }
-      // x 663608941 = x mod 2^32 exactly when x is a multiple of 2^30, since
-      // 663608941 - 1 = 4 x 165902235 with the second factor odd: 0, 2^30,
-      // 2^31 and 3 x 2^30 (or -2^31, -2^30) would repeat one number for ever.
-      if (selection == 1 && static_cast<std::uint32_t>(start) % (std::uint32_t{1} << 30) == 0) {
-        throw CLI::ValidationError(
-            "--start", fmt::format("selection 1 never leaves the state {} (every multiple of 2^30 "
-                                   "is a fixed point): its stream would be one number repeated",
-                                   start));
-      }
-    }
-    action = [plan] { return stream_numbers(*plan); };
-  });
 }
 
 }  // namespace cli

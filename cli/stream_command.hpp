@@ -8,10 +8,6 @@
 #include "cli/command_options.hpp"
 #include "cli/generator_choice.hpp"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace cli {
 
 // How each number is written.
@@ -34,8 +30,5 @@ struct StreamPlan {
 // when they are written or the reader went away, 1 for any other failed
 // write, 130 after Ctrl-C.
 int stream_numbers(const StreamPlan& plan);
-
-// Adds the command to `app`; when parsed it leaves its work in `action`.
-void add_stream_command(CLI::App& app, Action& action);
 
 }  // namespace cli

@@ -58,6 +58,14 @@ Record& Record::real(double value) {
   return *this;
 }
 
+Record& Record::laid_out(std::string_view number, int field_width) {
+  assert(field_width == integer_field_width || field_width == single_field.width ||
+         field_width == double_field.width);
+  assert(number.size() <= max_number_text);
+  place_number(number, field_width);
+  return *this;
+}
+
 void Record::end() {
   send();
 }

@@ -35,6 +35,10 @@ class Record {
   // No other type is an item: a conversion on the way would change the text.
   Record& integer(auto value) = delete;
   Record& real(auto value) = delete;
+  // A number already laid out by number_layout (format_integer or
+  // format_real, no blank fill), placed as integer() and real() place theirs
+  // in a field of `field_width` columns: 11, 15 or 24.
+  [[nodiscard]] Record& laid_out(std::string_view number, int field_width);
 
   // Completes the record and sends it; the statement is done. Every failure
   // ends the program through the run-time error report instead.

@@ -1,8 +1,7 @@
 #include "driver/report.hpp"
 
-#include <variant>
-
 #include "console/record_writer.hpp"
+#include "driver/report_texts.hpp"
 
 namespace driver {
 
@@ -10,31 +9,17 @@ using console::Record;
 
 namespace {
 
-struct ExtremesRecords {
-  void operator()(const DoubleExtremes& extremes) const {
-    Record{}.text(" ZMAX = ").real(extremes.largest).end();
-    Record{}.text(" ZMIN = ").real(extremes.smallest).end();
-  }
-  void operator()(const SingleExtremes& extremes) const {
-    Record{}.text(" YMAX = ").real(extremes.largest).end();
-    Record{}.text(" YMIN = ").real(extremes.smallest).end();
-  }
-};
-
-struct SeedRecord {
-  void operator()(const IntegerState& state) const {
-    Record{}.text(" SEED = ").integer(state.value).end();
-  }
-  void operator()(const RealState& state) const {
-    Record{}.text(" SEED = ").real(state.value).end();
-  }
-};
+void write_line(const ReportLine& line) {
+  Record{}.text(line.label).laid_out(line.number.text(), line.number.field_width()).end();
+}
 
 }  // namespace
 
 void write_report(const RunOutcome& outcome, double seconds) {
-  std::visit(ExtremesRecords{}, outcome.extremes);
-  std::visit(SeedRecord{}, outcome.state);
+  const ReportTexts texts = report_texts(outcome);
+  write_line(texts.largest);
+  write_line(texts.smallest);
+  write_line(texts.state);
   Record{}.text("SECONDS = ").real(seconds).end();
 }
 

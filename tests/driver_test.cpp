@@ -12,6 +12,7 @@
 #include "driver/draw_loops.hpp"
 #include "driver/program_state.hpp"
 #include "driver/report.hpp"
+#include "driver/report_texts.hpp"
 #include "driver/run_state.hpp"
 #include "driver/timed_run.hpp"
 #include "support/termination.hpp"
@@ -272,3 +273,49 @@ TEST(RangeFailure, NoneWhenEveryNumberIsInside) {
 }
 
 }  // namespace
+
+// The report's texts: the records the dialogue writes, and the same numbers
+// the exports show. The values are the README's session (selection 2, 10000
+// numbers) and the layouts of a single, a negative state and DSEED.
+TEST(ReportTexts, AreTheRecordsTheReportWrites) {
+  const struct {
+    driver::RunOutcome outcome;
+    const char* largest;
+    const char* smallest;
+    const char* state;
+    const char* records;
+  } cases[] = {
+      {{driver::DoubleExtremes{9.999999457504600E-001, 3.903638572409665E-006},
+        driver::IntegerState{1043618065}},
+       "9.999999457504600E-001",
+       "3.903638572409665E-006",
+       "1043618065",
+       " ZMAX =   9.999999457504600E-001\r\n ZMIN =   3.903638572409665E-006\r\n"
+       " SEED =  1043618065\r\n"},
+      {{driver::SingleExtremes{0.5f, 0.25f}, driver::IntegerState{-1915018239}},
+       "5.000000E-01",
+       "2.500000E-01",
+       "-1915018239",
+       " YMAX =    5.000000E-01\r\n YMIN =    2.500000E-01\r\n SEED = -1915018239\r\n"},
+      {{driver::DoubleExtremes{0.5, 0.5}, driver::RealState{1209575029.0}},
+       "5.000000000000000E-001",
+       "5.000000000000000E-001",
+       "1.209575029000000E+009",
+       " ZMAX =   5.000000000000000E-001\r\n ZMIN =   5.000000000000000E-001\r\n"
+       " SEED =   1.209575029000000E+009\r\n"},
+  };
+  for (const auto& c : cases) {
+    const driver::ReportTexts texts = driver::report_texts(c.outcome);
+    EXPECT_EQ(texts.largest.number.text(), c.largest);
+    EXPECT_EQ(texts.smallest.number.text(), c.smallest);
+    EXPECT_EQ(texts.state.number.text(), c.state);
+    const auto result = testing_support::run_in_child([&] {
+      console::open_console();
+      driver::write_report(c.outcome, 0.0);
+      support::stop_program();
+    });
+    EXPECT_EQ(result.out, std::string(c.records) +
+                              "SECONDS =   0.000000000000000E+000\r\nStop - Program "
+                              "terminated.\r\n\r\n");
+  }
+}

@@ -1,0 +1,744 @@
+#include "cli/parser.hpp"
+
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/build_info.hpp"
+#include "cli/command_options.hpp"
+#include "cli/compare_command.hpp"
+#include "cli/count_argument.hpp"
+#include "cli/exit_status.hpp"
+#include "cli/generator_choice.hpp"
+#include "cli/list_command.hpp"
+#include "cli/messages.hpp"
+#include "cli/show_command.hpp"
+#include "cli/stream_command.hpp"
+#include "generators/selections.hpp"
+#if RNGCMP_QUALITY_COMMAND
+#include "cli/quality_command.hpp"
+#include "cli/quality_report.hpp"
+#endif
+
+namespace cli {
+
+namespace {
+
+// --- Names and notes ---------------------------------------------------------
+
+constexpr std::array<std::pair<std::string_view, ExportFormat>, 5> format_names = {{
+    {"text", ExportFormat::text},
+    {"csv", ExportFormat::csv},
+    {"json", ExportFormat::json},
+    {"markdown", ExportFormat::markdown},
+    {"svg", ExportFormat::svg},
+}};
+
+constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> progress_names = {{
+    {"never", ProgressMode::never},
+    {"always", ProgressMode::always},
+    {"auto", ProgressMode::automatic},
+}};
+
+constexpr const char* dialogue_note =
+    "Without arguments rngcmp runs its interactive dialogue, whose SECONDS is the\n"
+    "difference of two local times of day in hundredths of a second.";
+
+constexpr const char* clocks_note =
+    "Clocks: wall time from a monotonic clock (std::chrono::steady_clock) in\n"
+    "nanoseconds, CPU time from the process's CPU clock; never the time of day.";
+
+// The footer that names the selections: "Selections: 1 mcg32, 2 minstd-int, ...".
+std::string selections_note() {
+  std::string text = "Selections:";
+  for (const generators::Selection& selection : generators::selections) {
+    text += fmt::format("\n  {} {:<14} {}", selection.number, selection.name, selection.label);
+  }
+  text += "\n('rngcmp list' describes each.)";
+  return text;
+}
+
+// "text, csv, json, markdown or svg"
+template <typename Names>
+std::string alternatives(const Names& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i].first;
+  }
+  return text;
+}
+
+// --- Options shared by several commands --------------------------------------
+
+// An option whose word is one of `names`, stored as its value.
+template <typename Value, typename Names>
+CLI::Option* add_named_option(CLI::App& command, const std::string& flags, Value& value,
+                              const Names& names, const std::string& help,
+                              const std::string& type_name) {
+  return command
+      .add_option_function<std::string>(
+          flags,
+          [&value, &names, flags](const std::string& word) {
+            for (const auto& [name, named] : names) {
+              if (word == name) {
+                value = named;
+                return;
+              }
+            }
+            throw CLI::ValidationError(flags.substr(flags.rfind(',') + 1),
+                                       fmt::format("'{}' is not {}", word, alternatives(names)));
+          },
+          help)
+      ->type_name(type_name);
+}
+
+// The generator a word names, or a ValidationError of `option`.
+GeneratorChoice generator_named(const std::string& option, const std::string& word) {
+  ChoiceParse parsed = parse_generator_choice(word);
+  if (!parsed.choice) throw CLI::ValidationError(option, parsed.error);
+  return std::move(*parsed.choice);
+}
+
+// The items of -s lists, split here rather than by the parser, which drops
+// empty items: "1,,2" is an error, not "1,2".
+std::vector<std::string> list_items(const std::vector<std::string>& lists) {
+  std::vector<std::string> words;
+  for (const std::string& list : lists) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = list.find(',', start);
+      words.push_back(list.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return words;
+}
+
+// The file an option names: "" for standard output ("-"); an empty name is
+// a usage error.
+std::string output_file(const std::string& option, const std::string& path) {
+  if (path.empty()) throw CLI::ValidationError(option, "the file name is empty");
+  return path == "-" ? std::string() : path;
+}
+
+// After parsing: no file, and not standard output, written twice.
+void check_outputs_differ(const OutputOptions& options) {
+  std::vector<std::pair<std::string, std::string>> outputs;  // option, file
+  outputs.emplace_back("--output", options.file);
+  for (const ExtraExport& extra : options.exports) {
+    outputs.emplace_back(fmt::format("--export-{}", format_name(extra.format)), extra.file);
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (outputs[i].second != outputs[j].second) continue;
+      const std::string where =
+          outputs[i].second.empty() ? "standard output" : "'" + outputs[i].second + "'";
+      const std::string earlier =
+          j == 0 && options.file.empty() ? std::string("the table (-o)") : outputs[j].first;
+      throw CLI::ValidationError(
+          outputs[i].first,
+          fmt::format("{} would write {} as {} does; give each output a file of its own", where,
+                      outputs[i].first == earlier ? "twice" : "the same", earlier));
+    }
+  }
+}
+
+// --format, -o/--output and --export-csv/json/markdown/svg FILE, each of
+// these as often as wanted; "-" is standard output. Two outputs to one file,
+// or two to standard output, are a usage error.
+void add_format_options(CLI::App& command, OutputOptions& options) {
+  add_named_option(command, "--format", options.format, format_names,
+                   alternatives(format_names) + " (default text)", "FORMAT");
+  command
+      .add_option_function<std::string>(
+          "-o,--output",
+          [&options](const std::string& path) { options.file = output_file("--output", path); },
+          "Write the results to FILE (- is standard output)")
+      ->type_name("FILE");
+  for (const auto& [name, format] : format_names) {
+    if (format == ExportFormat::text) continue;
+    const std::string flag = fmt::format("--export-{}", name);
+    command
+        .add_option_function<std::vector<std::string>>(
+            flag,
+            [&options, flag, format = format](const std::vector<std::string>& paths) {
+              for (const std::string& path : paths) {
+                options.exports.push_back({format, output_file(flag, path)});
+              }
+            },
+            fmt::format("Also write the same results as {} to FILE", name))
+        ->type_name("FILE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+  command.parse_complete_callback([&options] { check_outputs_differ(options); });
+}
+
+// add_format_options and --progress.
+void add_output_options(CLI::App& command, OutputOptions& options) {
+  add_format_options(command, options);
+  add_named_option(command, "--progress", options.progress, progress_names,
+                   "Bar on standard error: " + alternatives(progress_names) +
+                       "\n(default auto: on a terminal, past about a second)",
+                   "WHEN");
+}
+
+// -n/--count COUNT, required: 1 to 2147483647 as parse_count reads it.
+void add_count_option(CLI::App& command, std::int32_t& count) {
+  command
+      .add_option_function<std::string>(
+          "-n,--count",
+          [&count](const std::string& text) {
+            const std::optional<std::int32_t> parsed = parse_count(text);
+            if (!parsed) {
+              throw CLI::ValidationError(
+                  "--count", fmt::format("'{}' is not a count from 1 to 2147483647 (digits, _ or "
+                                         "' separators, or 1e8)",
+                                         text));
+            }
+            count = *parsed;
+          },
+          "Numbers per run, 1 to 2147483647, as 10000,\n100_000, 1'000'000 or 1e8")
+      ->required()
+      ->type_name("COUNT");
+}
+
+// -s/--selection SEL, required: one generator, a selection by number or
+// name or a reference generator.
+void add_selection_option(CLI::App& command, GeneratorChoice& generator) {
+  command
+      .add_option_function<std::string>(
+          "-s,--selection",
+          [&generator](const std::string& word) {
+            generator = generator_named("--selection", word);
+          },
+          "Generator: 1 to 4, its name, or a reference\ngenerator (see below and 'rngcmp list')")
+      ->required()
+      ->type_name("SEL");
+}
+
+// -s/--selections SEL,...: generators as above, each once, in the order
+// given; `selections` holds the default.
+void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& selections) {
+  std::string defaults;
+  for (const GeneratorChoice& selection : selections) {
+    defaults += (defaults.empty() ? "" : ",") +
+                (selection.is_selection() ? std::to_string(selection.selection) : selection.name);
+  }
+  command
+      .add_option_function<std::vector<std::string>>(
+          "-s,--selections",
+          [&selections](const std::vector<std::string>& lists) {
+            selections.clear();
+            for (const std::string& word : list_items(lists)) {
+              GeneratorChoice generator = generator_named("--selections", word);
+              for (const GeneratorChoice& earlier : selections) {
+                if (earlier.name == generator.name) {
+                  throw CLI::ValidationError(
+                      "--selections",
+                      generator.is_selection()
+                          ? fmt::format("selection {} is given twice", generator.selection)
+                          : fmt::format("{} is given twice", generator.name));
+                }
+              }
+              selections.push_back(std::move(generator));
+            }
+          },
+          "Generators by number or name, e.g. 1,3 or\nmcg32,minstd-real,pcg32 (default " +
+              defaults + ")")
+      ->type_name("SEL,...");
+}
+
+// --- run and compare ---------------------------------------------------------
+
+// `command_line`, the program's arguments for the record in the exports,
+// must outlive the parse.
+void add_measurement_commands(CLI::App& app, Action& action,
+                              const std::vector<std::string>& command_line) {
+  const std::string footer = selections_note() + "\n\n" + clocks_note;
+
+  // rngcmp run -s SEL -n COUNT
+  auto run_options = std::make_shared<RunOptions>();
+  CLI::App& run = *app.add_subcommand("run", "One timed run of one selection");
+  add_selection_option(run, run_options->selection);
+  add_count_option(run, run_options->count);
+  add_output_options(run, run_options->output);
+  run.footer(footer);
+  run.callback([run_options, &action, &command_line] {
+    run_options->output.command_line = command_line;
+    action = [run_options] { return run_command(*run_options); };
+  });
+
+  // rngcmp compare -n COUNT [-s 1,2,3,4] [--runs R] [--warmup W]
+  auto compare_options = std::make_shared<CompareOptions>();
+  CLI::App& compare =
+      *app.add_subcommand("compare", "Repeated timed runs of the selections, interleaved");
+  add_selections_option(compare, compare_options->selections);
+  add_count_option(compare, compare_options->count);
+  compare.add_option("--runs", compare_options->runs, "Timed runs of each selection (default 10)")
+      ->check(CLI::Range(1, 1000000))
+      ->type_name("R");
+  compare
+      .add_option("--warmup", compare_options->warmup,
+                  "Untimed runs of each selection first (default 1)")
+      ->check(CLI::Range(0, 1000000))
+      ->type_name("W");
+  add_output_options(compare, compare_options->output);
+  compare.footer(footer);
+  compare.callback([compare_options, &action, &command_line] {
+    compare_options->output.command_line = command_line;
+    action = [compare_options] { return compare_command(*compare_options); };
+  });
+}
+
+// --- list and show -----------------------------------------------------------
+
+void add_list_command(CLI::App& app, Action& action) {
+  CLI::App& list = *app.add_subcommand("list", "The generators, with their numbers and names");
+  list.callback([&action] { action = [] { return list_command(); }; });
+}
+
+void add_show_command(CLI::App& app, Action& action) {
+  auto options = std::make_shared<ShowOptions>();
+  CLI::App& command = *app.add_subcommand("show", "A saved JSON result, again in any format");
+  command
+      .add_option_function<std::string>(
+          "FILE",
+          [options](const std::string& path) {
+            if (path.empty()) throw CLI::ValidationError("FILE", "the file name is empty");
+            options->file = path == "-" ? std::string() : path;
+          },
+          "The JSON result (- is standard input)")
+      ->required()
+      ->type_name("FILE.json");
+  add_format_options(command, options->output);
+  command.callback(
+      [options, &action] { action = [options] { return show(options->file, options->output); }; });
+}
+
+// --- stream ------------------------------------------------------------------
+
+constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format_names = {{
+    {"u32", StreamFormat::u32},
+    {"f64", StreamFormat::f64},
+    {"f32", StreamFormat::f32},
+    {"text", StreamFormat::text},
+}};
+
+// The checks of stream that need several options at once.
+void check_stream_plan(const StreamPlan& plan) {
+  const std::int32_t selection = plan.generator.selection;
+  const bool singles =
+      selection != 0 && generators::selections[static_cast<std::size_t>(selection - 1)].sample ==
+                            generators::Sample::single_precision;
+  if (plan.format == StreamFormat::f32 && !singles) {
+    throw CLI::ValidationError(
+        "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
+                            plan.generator.name));
+  }
+  if (plan.start) {
+    const std::int64_t start = *plan.start;
+    if (selection == 0) {
+      throw CLI::ValidationError("--start", fmt::format("{} starts from its own seed; an mcg "
+                                                        "generator takes its start as mcg:A:M:X",
+                                                        plan.generator.name));
+    }
+    const bool valid = selection == 1 ? start >= -2147483648LL && start <= 4294967295LL
+                                      : start >= 1 && start <= 2147483646;
+    if (!valid) {
+      throw CLI::ValidationError(
+          "--start", selection == 1 ? fmt::format("{} is not a 32-bit value", start)
+                                    : fmt::format("selection {}'s state is 1 to 2147483646, not {}",
+                                                  selection, start));
+    }
+    // x 663608941 = x mod 2^32 exactly when x is a multiple of 2^30, since
+    // 663608941 - 1 = 4 x 165902235 with the second factor odd: 0, 2^30,
+    // 2^31 and 3 x 2^30 (or -2^31, -2^30) would repeat one number for ever.
+    if (selection == 1 && static_cast<std::uint32_t>(start) % (std::uint32_t{1} << 30) == 0) {
+      throw CLI::ValidationError(
+          "--start", fmt::format("selection 1 never leaves the state {} (every multiple of 2^30 "
+                                 "is a fixed point): its stream would be one number repeated",
+                                 start));
+    }
+  }
+}
+
+void add_stream_command(CLI::App& app, Action& action) {
+  auto plan = std::make_shared<StreamPlan>();
+  CLI::App& stream =
+      *app.add_subcommand("stream", "Numbers on standard output, for test batteries");
+  add_selection_option(stream, plan->generator);
+  stream
+      .add_option_function<std::string>(
+          "-n,--count",
+          [plan](const std::string& text) {
+            const auto count = parse_whole_number(text, UINT64_MAX);
+            if (!count || *count == 0) {
+              throw CLI::ValidationError("--count",
+                                         fmt::format("'{}' is not a count from 1 to 2^64-1", text));
+            }
+            plan->count = *count;
+          },
+          "Numbers to write (default: without end),\nas 10000 or 1e9")
+      ->type_name("COUNT");
+  stream
+      .add_option_function<std::string>(
+          "--as",
+          [plan](const std::string& word) {
+            for (const auto& [name, format] : stream_format_names) {
+              if (word == name) {
+                plan->format = format;
+                return;
+              }
+            }
+            throw CLI::ValidationError("--as",
+                                       fmt::format("'{}' is not u32, f64, f32 or text", word));
+          },
+          "u32 (default): floor(u 2^32), little-endian\n"
+          "32-bit words, the bits of u below 2^-32\n"
+          "dropped; f64: the double's bits, little-endian,\n"
+          "exact; f32: selection 4's singles, exact;\n"
+          "text: one number a line, shortest exact decimal")
+      ->type_name("FORMAT");
+  stream
+      .add_option_function<std::string>(
+          "--start",
+          [plan](const std::string& text) {
+            const bool negative = !text.empty() && text.front() == '-';
+            const auto magnitude =
+                parse_whole_number(negative ? text.substr(1) : text, std::uint64_t{1} << 32);
+            if (!magnitude) {
+              throw CLI::ValidationError("--start", fmt::format("'{}' is not a state", text));
+            }
+            plan->start = negative ? -static_cast<std::int64_t>(*magnitude)
+                                   : static_cast<std::int64_t>(*magnitude);
+          },
+          "The state to start from (default 1): selection\n"
+          "1 any 32-bit value but the multiples of 2^30\n"
+          "(fixed points), 2 to 4 from 1 to 2147483646")
+      ->type_name("STATE");
+  stream
+      .add_option_function<std::string>(
+          "--skip",
+          [plan](const std::string& text) {
+            const auto skip = parse_whole_number(text, UINT64_MAX);
+            if (!skip) {
+              throw CLI::ValidationError("--skip",
+                                         fmt::format("'{}' is not a count from 0 to 2^64-1", text));
+            }
+            plan->skip = *skip;
+          },
+          "Numbers to jump over first, by repeated squaring")
+      ->type_name("N");
+  stream.footer(selections_note() +
+                "\n\nThe sequence wraps at the end of its period, as the generator does."
+                "\nA reader that goes away (head, a battery that has seen enough) ends it"
+                "\nquietly with status 0.");
+  stream.callback([plan, &action] {
+    check_stream_plan(*plan);
+    action = [plan] { return stream_numbers(*plan); };
+  });
+}
+
+// --- quality -----------------------------------------------------------------
+
+#if RNGCMP_QUALITY_COMMAND
+
+constexpr std::array<std::pair<std::string_view, battery::BatteryLevel>, 3> level_names = {{
+    {"small", battery::BatteryLevel::small},
+    {"standard", battery::BatteryLevel::standard},
+    {"large", battery::BatteryLevel::large},
+}};
+
+// What the options of quality say before they are checked together.
+struct QualityOptions {
+  QualityPlan plan;
+  std::vector<GeneratorChoice> choices;  // -s, in order; empty: the four
+  std::optional<std::uint64_t> multiplier;
+  std::optional<std::uint64_t> modulus;
+  std::optional<std::uint64_t> start;
+  bool tests_only = false;
+  OutputOptions output;
+};
+
+// A whole number option from 0 to 2^64 - 1, as 48271, 2_147_483_647 or 1e6.
+std::uint64_t whole_number(const std::string& option, const std::string& text) {
+  const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
+  if (!value) throw CLI::ValidationError(option, fmt::format("'{}' is not a whole number", text));
+  return *value;
+}
+
+QualitySubject subject_of(const GeneratorChoice& choice) {
+  if (choice.is_selection())
+    return selection_subject(static_cast<quality::Selection>(choice.selection));
+  return reference_subject(*choice.reference);
+}
+
+// Checks the options together and completes the plan; throws a
+// ValidationError with the one line of a usage error.
+void complete_plan(QualityOptions& options) {
+  QualityPlan& plan = options.plan;
+  const bool parameters = options.multiplier || options.modulus || options.start;
+  if (parameters && !(options.multiplier && options.modulus)) {
+    throw CLI::ValidationError(options.multiplier ? "--multiplier" : "--modulus",
+                               "--multiplier and --modulus go together (and --start with them)");
+  }
+  if (options.choices.empty() && !parameters) {
+    for (const quality::Selection selection : quality::all_selections) {
+      plan.subjects.push_back(selection_subject(selection));
+    }
+  }
+  for (const GeneratorChoice& choice : options.choices) {
+    QualitySubject subject = subject_of(choice);
+    if (subject.parameters) {
+      if (const auto error = quality::parameter_error(*subject.parameters)) {
+        throw CLI::ValidationError("--selections", fmt::format("{}: {}", choice.name, *error));
+      }
+    }
+    plan.subjects.push_back(std::move(subject));
+  }
+  if (parameters) {
+    const quality::CongruentialParameters given{*options.multiplier, *options.modulus,
+                                                options.start.value_or(1)};
+    if (const auto error = quality::parameter_error(given)) {
+      throw CLI::ValidationError("--multiplier", *error);
+    }
+    plan.subjects.push_back(parameters_subject(given));
+  }
+  for (std::size_t i = 0; i < plan.subjects.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (plan.subjects[i].name == plan.subjects[j].name) {
+        throw CLI::ValidationError("--selections",
+                                   fmt::format("{} is given twice", plan.subjects[i].name));
+      }
+    }
+  }
+  if (options.tests_only) {
+    if (!plan.tests) {
+      throw CLI::ValidationError("--tests-only", "--tests-only needs --tests small|standard|large");
+    }
+    plan.exact = false;
+  }
+  if (!plan.exact && (plan.verify || !plan.scan_values)) {
+    throw CLI::ValidationError("--tests-only",
+                               "--verify and --no-value-scan are options of the exact facts, "
+                               "which --tests-only leaves out");
+  }
+  // The pictures are computed when some output draws them.
+  bool svg = options.output.format == ExportFormat::svg;
+  for (const ExtraExport& extra : options.output.exports) svg |= extra.format == ExportFormat::svg;
+  plan.pictures = plan.exact && svg;
+}
+
+void add_quality_command(CLI::App& app, Action& action) {
+  auto options = std::make_shared<QualityOptions>();
+  CLI::App& command =
+      *app.add_subcommand("quality", "What the generators are worth: structure, tests");
+  command
+      .add_option_function<std::vector<std::string>>(
+          "-s,--selections",
+          [options](const std::vector<std::string>& lists) {
+            options->choices.clear();
+            for (const std::string& word : list_items(lists)) {
+              options->choices.push_back(generator_named("--selections", word));
+            }
+          },
+          "Generators: 1 to 4, names, or reference generators\n"
+          "(see 'rngcmp list'; default 1,2,3,4)")
+      ->type_name("SEL,...");
+  command
+      .add_option_function<std::string>(
+          "--multiplier",
+          [options](const std::string& text) {
+            options->multiplier = whole_number("--multiplier", text);
+          },
+          "With --modulus: the generator x <- A x mod M")
+      ->type_name("A");
+  command
+      .add_option_function<std::string>(
+          "--modulus",
+          [options](const std::string& text) {
+            options->modulus = whole_number("--modulus", text);
+          },
+          "2 to 2^32 (4294967296)")
+      ->type_name("M");
+  command
+      .add_option_function<std::string>(
+          "--start",
+          [options](const std::string& text) { options->start = whole_number("--start", text); },
+          "Its start state (default 1)")
+      ->type_name("X");
+  command
+      .add_option_function<std::string>(
+          "--dimensions",
+          [options](const std::string& text) {
+            const std::optional<std::uint64_t> value = parse_whole_number(text, 1000);
+            const int dimensions = value ? static_cast<int>(*value) : -1;
+            if (const auto error = quality::dimension_error(dimensions)) {
+              throw CLI::ValidationError("--dimensions",
+                                         value ? *error : fmt::format("'{}' is not 2 to 8", text));
+            }
+            options->plan.dimensions = dimensions;
+          },
+          "Largest dimension T of the spectral test, 2 to 8\n(default 8)")
+      ->type_name("T");
+  command.add_flag_function(
+      "--verify", [options](std::int64_t) { options->plan.verify = true; },
+      "Also walk every period, split over every core by\nexact jumps");
+  command.add_flag_function(
+      "--no-value-scan", [options](std::int64_t) { options->plan.scan_values = false; },
+      "Leave out the scan of every value a selection returns\n(the longest part)");
+  command
+      .add_option_function<std::string>(
+          "--tests",
+          [options](const std::string& word) {
+            for (const auto& [name, level] : level_names) {
+              if (word == name) {
+                options->plan.tests = level;
+                return;
+              }
+            }
+            throw CLI::ValidationError("--tests",
+                                       fmt::format("'{}' is not small, standard or large", word));
+          },
+          "Also run the built-in battery: small (seconds),\nstandard (about a minute on two cores) "
+          "or large\n(up to a whole period)")
+      ->type_name("LEVEL");
+  command.add_flag_function(
+      "--tests-only", [options](std::int64_t) { options->tests_only = true; },
+      "The battery alone, without the exact facts");
+  command
+      .add_option_function<std::string>(
+          "--threads",
+          [options](const std::string& text) {
+            const std::optional<std::uint64_t> value = parse_whole_number(text, 1024);
+            if (!value || *value == 0) {
+              throw CLI::ValidationError("--threads",
+                                         fmt::format("'{}' is not a count from 1 to 1024", text));
+            }
+            options->plan.threads = static_cast<unsigned>(*value);
+          },
+          "Threads (default: one per core); the results are\nthe same for any number")
+      ->type_name("N");
+  add_output_options(command, options->output);
+  command.footer(selections_note() +
+                 fmt::format("\n\nThe battery's thresholds: a p-value below {:g} or "
+                             "above 1 - {:g} fails,\none outside [{:g}, 1 - {:g}] is "
+                             "suspect.",
+                             battery::fail_threshold, battery::fail_threshold,
+                             battery::suspect_threshold, battery::suspect_threshold));
+  command.callback([options, &action] {
+    complete_plan(*options);
+    action = [options] { return quality_command(options->plan, options->output); };
+  });
+}
+
+#endif
+
+// --- Usage errors ------------------------------------------------------------
+
+// The subcommands that have an option word such as "-s" or "--runs".
+std::vector<std::string> commands_with_option(const CLI::App& app, const std::string& word) {
+  const std::string name = word.substr(0, word.find('='));
+  std::vector<std::string> owners;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->check_name(name)) {
+        owners.push_back(command->get_name());
+        break;
+      }
+    }
+  }
+  return owners;
+}
+
+// "run, compare and list"
+std::string listed(const std::vector<std::string>& words, std::string_view last_joint) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? last_joint : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// The one line a parse error gives, with where the usage is:
+//   "unknown command 'foo'; the commands are run, compare and list (see 'rngcmp --help')"
+//   "-s is an option of run and compare, e.g. rngcmp run -s ... (see 'rngcmp run --help')"
+std::string usage_error_line(const CLI::App& app, const CLI::ParseError& error) {
+  const CLI::App* parsed = nullptr;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->parsed()) parsed = command;
+  }
+  if (parsed != nullptr) {
+    return fmt::format("{} (see 'rngcmp {} --help')", error.what(), parsed->get_name());
+  }
+  const std::vector<std::string> rest = app.remaining();
+  if (!rest.empty()) {
+    const std::string& word = rest.front();
+    if (word.starts_with('-')) {
+      const std::vector<std::string> owners = commands_with_option(app, word);
+      if (!owners.empty()) {
+        return fmt::format("{} is an option of {}, e.g. rngcmp {} {} ... (see 'rngcmp {} --help')",
+                           word, listed(owners, " and "), owners.front(), word, owners.front());
+      }
+      return fmt::format("unknown option '{}' (see 'rngcmp --help')", word);
+    }
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    return fmt::format("unknown command '{}'; the commands are {} (see 'rngcmp --help')", word,
+                       listed(names, " and "));
+  }
+  return fmt::format("{} (see 'rngcmp --help')", error.what());
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, char** argv) {
+  CLI::App app{"rngcmp compares the cost of four pseudo-random number generators.", "rngcmp"};
+  app.set_version_flag("-V,--version", fmt::format("rngcmp {}", build_info::version));
+  app.require_subcommand(1);
+  app.allow_extras(false);
+  // The same options on every system: on Windows the parser would otherwise
+  // read "/tmp/r.json" (or "/s") as an option in the style of that system.
+  app.allow_windows_style_options(false);
+  app.footer(dialogue_note);
+
+  ParsedCommandLine parsed;
+  // The program's arguments, for the record in the exports; the actions
+  // keep their own copies.
+  const std::vector<std::string> command_line(argv, argv + argc);
+  add_measurement_commands(app, parsed.command, command_line);
+  add_list_command(app, parsed.command);
+  add_stream_command(app, parsed.command);
+  add_show_command(app, parsed.command);
+#if RNGCMP_QUALITY_COMMAND
+  add_quality_command(app, parsed.command);
+#endif
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return {Action(), app.exit(help)};
+  } catch (const CLI::CallForAllHelp& help) {
+    return {Action(), app.exit(help)};
+  } catch (const CLI::CallForVersion& version) {
+    return {Action(), app.exit(version)};
+  } catch (const CLI::ParseError& error) {
+    write_error_line(usage_error_line(app, error));
+    return {Action(), exit_status::usage};
+  }
+  return parsed;
+}
+
+}  // namespace cli
