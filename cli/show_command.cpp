@@ -26,12 +26,12 @@ std::size_t document_start(std::string_view text, std::size_t from) {
   return text.find_first_not_of(" \t\n\r", from);
 }
 
-// The whole of `file` ("" for standard input), read until its end, the first
-// byte that shows it is no result (a result is a JSON object, so it begins
-// with "{"), or more than largest_result_bytes; false after reporting why
-// it cannot be read or is no result:
+// The whole of `file` ("" for standard input), read until its end or up to
+// its first byte that no JSON document begins with (/dev/zero is refused at
+// once); false after reporting why it cannot be read, is more than
+// largest_result_bytes or begins with a byte that is not printable:
 //   "cannot read results.json: No such file or directory"
-//   "/dev/zero: not an rngcmp result: it begins with the byte 0x00, not with '{'"
+//   "/dev/zero: not an rngcmp result: it begins with the byte 0x00, which ..."
 bool read_document(const std::string& file, std::string& text) {
   std::FILE* const stream = file.empty() ? stdin : std::fopen(file.c_str(), "rb");
   const std::string name = file.empty() ? "standard input" : file;
@@ -55,9 +55,19 @@ bool read_document(const std::string& file, std::string& text) {
     const std::size_t start = document_start(text, before);
     if (start == std::string::npos) continue;
     begun = true;
-    if (text[start] != '{') {
-      refusal = fmt::format("it begins with the byte 0x{:02X}, not with '{{'",
-                            static_cast<unsigned char>(text[start]));
+    // A byte no JSON document begins with: what follows is not read. The
+    // parser names a printable one and where it is; another (a NUL, which
+    // the parser takes for the end) is named here.
+    const auto first = static_cast<unsigned char>(text[start]);
+    if (std::string_view("{[\"-0123456789tfn").find(text[start]) == std::string_view::npos) {
+      if (first > 0x20 && first < 0x7F) {
+        text.resize(start + 1);
+      } else {
+        refusal =
+            fmt::format("it begins with the byte 0x{:02X}, which no JSON document begins with",
+                        first);
+      }
+      break;
     }
   }
   const bool failed = refusal.empty() && std::ferror(stream) != 0;

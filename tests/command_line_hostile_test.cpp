@@ -841,8 +841,8 @@ TEST(HostileResults, InputThatCannotBeAResultIsNotReadToItsEnd) {
   EXPECT_EQ(zeros.status, 1);
   EXPECT_EQ(zeros.out, "");
   EXPECT_EQ(zeros.err,
-            "rngcmp: /dev/zero: not an rngcmp result: it begins with the byte 0x00, not with "
-            "'{'\n");
+            "rngcmp: /dev/zero: not an rngcmp result: it begins with the byte 0x00, which no "
+            "JSON document begins with\n");
   // An object that never ends: white space without end after its "{".
   const ChildResult endless = rngcmp({"show", "-"}, [] {
     int ends[2];
