@@ -56,7 +56,8 @@ void BlockWriter::write_pending(std::unique_lock<std::mutex>& lock) {
   const char* bytes = buffers_[pending_].data();
   const std::size_t count = pending_bytes_;
   lock.unlock();
-  const int error = support::platform::write_output(support::platform::standard_output, bytes, count);
+  const int error =
+      support::platform::write_output(support::platform::standard_output, bytes, count);
   lock.lock();
   if (error_ == 0) error_ = error;
   has_pending_ = false;

@@ -9,8 +9,9 @@ namespace cli {
 
 bool OutputSet::open(const OutputOptions& options) {
   const auto open_one = [this](ExportFormat format, const std::string& file) {
-    outputs_.push_back(file.empty() ? std::unique_ptr<Output>(new Output{format, OutputTarget()})
-                                    : std::unique_ptr<Output>(new Output{format, OutputTarget(file)}));
+    outputs_.push_back(file.empty()
+                           ? std::unique_ptr<Output>(new Output{format, OutputTarget()})
+                           : std::unique_ptr<Output>(new Output{format, OutputTarget(file)}));
   };
   try {
     open_one(options.format, options.file);

@@ -90,10 +90,9 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
 
   // A request to end (SIGTERM, SIGHUP, SIGQUIT) abandons the report: the old
   // files stay as they were, and the process ends by that signal.
-  const bool written =
-      outputs.write_all([&report](ExportFormat format, const ExportSink& sink) {
-        sink(export_quality(format, report));
-      });
+  const bool written = outputs.write_all([&report](ExportFormat format, const ExportSink& sink) {
+    sink(export_quality(format, report));
+  });
   if (!written) return exit_status::output_failed;
   if (report.interrupted) {
     write_error_line("interrupted; what finished before Ctrl-C is written");

@@ -63,9 +63,8 @@ bool read_document(const std::string& file, std::string& text) {
       if (first > 0x20 && first < 0x7F) {
         text.resize(start + 1);
       } else {
-        refusal =
-            fmt::format("it begins with the byte 0x{:02X}, which no JSON document begins with",
-                        first);
+        refusal = fmt::format(
+            "it begins with the byte 0x{:02X}, which no JSON document begins with", first);
       }
       break;
     }

@@ -653,8 +653,8 @@ TEST(LateCtrlC, QualityActsOnItWheneverItArrives) {
   // The battery's last blocks are long in a sanitizer build: Ctrl-C while
   // they are drawn, after the last look between blocks, still ends the
   // run with 130, the report marked interrupted.
-  const std::vector<std::string> arguments = {"quality", "-s", "2", "--tests", "small",
-                                              "--tests-only", "--format", "json"};
+  const std::vector<std::string> arguments = {"quality", "-s",           "2",        "--tests",
+                                              "small",   "--tests-only", "--format", "json"};
   const auto start = std::chrono::steady_clock::now();
   const ChildResult whole = rngcmp(arguments);
   ASSERT_EQ(whole.status, 0) << whole.err;
@@ -696,12 +696,12 @@ TEST_F(HostileFiles, TheStreamsWriteErrorsNameTheirReason) {
   // A descriptor open for reading only (1<file), and a full device.
   const std::string file = path("read-only");
   put(file, "");
-  const ChildResult read_only = rngcmp({"stream", "-s", "1", "-n", "10"},
-                                       [&] { handle_on_file(1, file, O_RDONLY); });
+  const ChildResult read_only =
+      rngcmp({"stream", "-s", "1", "-n", "10"}, [&] { handle_on_file(1, file, O_RDONLY); });
   EXPECT_EQ(read_only.status, 1);
   EXPECT_EQ(read_only.err, "rngcmp: cannot write standard output: Bad file descriptor\n");
-  const ChildResult full = rngcmp({"stream", "-s", "1", "-n", "1e6"},
-                                  [] { handle_on_file(1, "/dev/full", O_WRONLY); });
+  const ChildResult full =
+      rngcmp({"stream", "-s", "1", "-n", "1e6"}, [] { handle_on_file(1, "/dev/full", O_WRONLY); });
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "rngcmp: cannot write standard output: No space left on device\n");
 }
@@ -719,12 +719,11 @@ TEST(StreamSignals, ASignalDuringALongSkipEndsItAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal_number);
-    const ChildResult result =
-        run_and_act({"stream", "-s", "std-mt19937", "--skip", "1e15", "--as", c.format},
-                    [&](pid_t program) {
-                      ::usleep(300000);
-                      ::kill(program, c.signal_number);
-                    });
+    const ChildResult result = run_and_act(
+        {"stream", "-s", "std-mt19937", "--skip", "1e15", "--as", c.format}, [&](pid_t program) {
+          ::usleep(300000);
+          ::kill(program, c.signal_number);
+        });
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, "");
   }
@@ -781,10 +780,9 @@ TEST_F(HostileFiles, ThreadsThatCannotBeStartedAreDoneWithout) {
     const rlimit one{1, 1};
     if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(123);
   };
-  const ChildResult quality = rngcmp(
-      {"quality", "-s", "2", "--tests", "small", "--tests-only", "--threads", "8", "--format",
-       "json"},
-      no_threads);
+  const ChildResult quality = rngcmp({"quality", "-s", "2", "--tests", "small", "--tests-only",
+                                      "--threads", "8", "--format", "json"},
+                                     no_threads);
   EXPECT_EQ(quality.status, 0) << quality.err;
   EXPECT_EQ(quality.err, "");
   const nlohmann::json document = nlohmann::json::parse(quality.out, nullptr, false);
@@ -828,9 +826,8 @@ TEST(HostileResults, ControlCharactersInAShownFieldAreRefusedNamingIt) {
   }
   // The command line is only written back as JSON, escaped there: a file
   // name with a tab in it stays readable.
-  const ChildResult tab =
-      rngcmp({"show", (hostile_results / "command_line_with_tab.json").string(), "--format",
-              "json"});
+  const ChildResult tab = rngcmp(
+      {"show", (hostile_results / "command_line_with_tab.json").string(), "--format", "json"});
   EXPECT_EQ(tab.status, 0) << tab.err;
   EXPECT_NE(tab.out.find("\"a\\tb.json\""), std::string::npos);
 }
