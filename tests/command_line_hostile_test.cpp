@@ -624,10 +624,12 @@ TEST_F(HostileFiles, RequestsToEndQualityLeaveEveryOldFile) {
 
 // Starts the program with `arguments`, its outputs on pipes that are read
 // to their end, Ctrl-C and the requests to end at their defaults; `act`
-// runs once it has started, with its process id. A program that has not
-// ended 20 seconds after `act` is killed.
+// runs once it has started, with its process id, and says whether it acted.
+// A program that has not ended 20 seconds after `act` is killed. When `act`
+// did not act, the status is not_acted.
+constexpr int not_acted = 199;
 ChildResult run_and_act(const std::vector<std::string>& arguments,
-                        const std::function<void(pid_t program)>& act) {
+                        const std::function<bool(pid_t program)>& act) {
   return testing_support::run_in_child([&] {
     const pid_t program = ::fork();
     if (program == 0) {
@@ -636,7 +638,7 @@ ChildResult run_and_act(const std::vector<std::string>& arguments,
       ::setrlimit(RLIMIT_CORE, &no_core);
       testing_support::exec_program(program_path(), arguments);
     }
-    act(program);
+    const bool acted = act(program);
     int raw = 0;
     for (int wait = 0; wait < 2000 && ::waitpid(program, &raw, WNOHANG) == 0; ++wait) {
       ::usleep(10000);
@@ -645,6 +647,7 @@ ChildResult run_and_act(const std::vector<std::string>& arguments,
       ::kill(program, SIGKILL);
       ::waitpid(program, &raw, 0);
     }
+    if (!acted) ::_exit(not_acted);
     ::_exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
   });
 }
@@ -661,16 +664,15 @@ TEST(LateCtrlC, QualityActsOnItWheneverItArrives) {
   const auto duration = std::chrono::steady_clock::now() - start;
   for (const double fraction : {0.5, 0.8, 0.95}) {
     SCOPED_TRACE(fraction);
-    bool sent = false;
     const ChildResult result = run_and_act(arguments, [&](pid_t program) {
       std::this_thread::sleep_for(
           std::chrono::duration_cast<std::chrono::microseconds>(duration * fraction));
       int raw = 0;
-      if (::waitpid(program, &raw, WNOHANG) != 0) return;  // it was done first
+      if (::waitpid(program, &raw, WNOHANG) != 0) return false;  // it was done first
       ::kill(program, SIGINT);
-      sent = true;
+      return true;
     });
-    if (!sent) continue;
+    if (result.status == not_acted) continue;
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.err, "rngcmp: interrupted; what finished before Ctrl-C is written\n");
     const nlohmann::json document = nlohmann::json::parse(result.out, nullptr, false);
@@ -722,7 +724,7 @@ TEST(StreamSignals, ASignalDuringALongSkipEndsItAtOnce) {
     const ChildResult result = run_and_act(
         {"stream", "-s", "std-mt19937", "--skip", "1e15", "--as", c.format}, [&](pid_t program) {
           ::usleep(300000);
-          ::kill(program, c.signal_number);
+          return ::kill(program, c.signal_number) == 0;
         });
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, "");
@@ -776,6 +778,11 @@ TEST_F(HostileFiles, ThreadsThatCannotBeStartedAreDoneWithout) {
   }
   // ulimit -u 1 as nobody: not one more thread or process.
   const auto no_threads = [] {
+    // A sanitizer's leak check at the end needs a thread of its own.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string asan =
+        (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     become_nobody();
     const rlimit one{1, 1};
     if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(123);
