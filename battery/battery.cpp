@@ -32,18 +32,6 @@ struct Tally {
 
 }  // namespace
 
-const char* level_name(BatteryLevel level) {
-  switch (level) {
-    case BatteryLevel::small:
-      return "small";
-    case BatteryLevel::standard:
-      return "standard";
-    case BatteryLevel::large:
-      return "large";
-  }
-  return "?";
-}
-
 std::uint64_t row_numbers(const BatteryRow& row) {
   return row.blocks * block_numbers(row.test);
 }

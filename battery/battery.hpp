@@ -8,6 +8,7 @@
 // number of threads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,14 +22,29 @@
 
 namespace battery {
 
-enum class BatteryLevel {
-  small,     // seconds
-  standard,  // about a minute on two cores
-  large,     // up to a whole period of the minimal standard generator
+enum class BatteryLevel { small, standard, large };
+
+// The levels by their names on the command line (--tests), with how long
+// each takes; large reads up to a whole period of the minimal standard
+// generator.
+struct BatteryLevelName {
+  const char* name;
+  BatteryLevel level;
+  const char* duration;
 };
+inline constexpr std::array<BatteryLevelName, 3> battery_levels = {{
+    {"small", BatteryLevel::small, "seconds"},
+    {"standard", BatteryLevel::standard, "about a minute on two cores"},
+    {"large", BatteryLevel::large, "up to a whole period"},
+}};
 
 // "small", "standard", "large".
-const char* level_name(BatteryLevel level);
+constexpr const char* level_name(BatteryLevel level) {
+  for (const BatteryLevelName& row : battery_levels) {
+    if (row.level == level) return row.name;
+  }
+  return "?";
+}
 
 struct BatteryRow {
   TestParameters test;

@@ -59,7 +59,7 @@ class Checkpoints {
     bool stopped = false;
     for (std::uint64_t left = offset - from; left > 0 && !stopped;) {
       const std::uint64_t steps = std::min(left, piece);
-      generators::jump_doubles(*engine, steps);
+      generators::jump(*engine, steps);
       left -= steps;
       stopped = left > 0 && stop_ && stop_();
     }
@@ -105,7 +105,7 @@ class ReferenceWords final : public NumberSource {
   void fill(std::span<std::uint32_t> words) override {
     std::visit(
         [words](auto& engine) {
-          for (std::uint32_t& word : words) word = word_of(generators::draw(engine));
+          for (std::uint32_t& word : words) word = word_of(engine.next());
         },
         engine_);
     drawn_ += words.size();
@@ -123,7 +123,7 @@ class ReferenceWords final : public NumberSource {
 
 SourceFactory reference_source(const generators::Reference& generator, std::function<bool()> stop) {
   if (const auto* mcg = std::get_if<generators::ParametricMcg>(&generator)) {
-    return congruential_source(mcg->multiplier(), mcg->modulus(), mcg->state());
+    return congruential_source(mcg->multiplier(), mcg->modulus().value(), mcg->state());
   }
   auto checkpoints = std::make_shared<Checkpoints>(generator, std::move(stop));
   return [checkpoints](std::uint64_t offset) -> std::unique_ptr<NumberSource> {

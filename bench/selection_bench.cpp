@@ -153,10 +153,8 @@ void reference_generator(benchmark::State& state, generators::Reference generato
   double smallest = 0.5;
   std::visit(
       [&](auto& engine) {
-        using Engine = std::decay_t<decltype(engine)>;
         for (auto _ : state) {
-          driver::draw_loop(static_cast<std::uint32_t>(count), engine, largest, smallest,
-                            [](Engine& current) { return generators::draw(current); });
+          driver::draw_loop(static_cast<std::uint32_t>(count), engine, largest, smallest);
           benchmark::DoNotOptimize(largest);
           benchmark::DoNotOptimize(smallest);
         }

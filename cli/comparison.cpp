@@ -55,7 +55,7 @@ bool draw_reference_in_blocks(Engine& engine, std::int32_t count, driver::Double
   while (left > 0) {
     const std::int32_t block = std::min(left, numbers_per_block);
     driver::draw_loop(static_cast<std::uint32_t>(block), engine, extremes.largest,
-                      extremes.smallest, [](Engine& current) { return generators::draw(current); });
+                      extremes.smallest);
     left -= block;
     if (!observer.between_blocks(block) && left > 0) return false;
   }
@@ -77,7 +77,7 @@ bool one_reference_run(const generators::Reference& start, std::int32_t count,
   run.wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wall_end - wall_start).count();
   run.cpu_ns = cpu_end - cpu_start;
   const std::uint32_t next_word =
-      std::visit([](auto& engine) { return generators::draw_u32(engine); }, generator);
+      std::visit([](auto& engine) { return engine.next_u32(); }, generator);
   outcome = RunOutcome{extremes, driver::IntegerState{static_cast<std::int32_t>(next_word)}};
   return finished;
 }

@@ -57,7 +57,7 @@ using driver::DrawFunction;
 struct SelectionRuns {
   std::int32_t selection = 0;         // 1 to 4; 0 for a row that is not a selection
   std::string name;                   // "minstd-int"
-  std::string label;                  // "PARK double/int": at most 18 columns, no comma
+  std::string label;                  // "PARK double/int"; a reference's whole name
   std::string description;            // "PARK - DBLE PRECISION, INTEGER ARITHMETIC"
   std::vector<TimedRun> runs;         // the finished timed runs, in the order run
   std::optional<RunOutcome> outcome;  // of every finished run, warm-ups included; none before
@@ -85,8 +85,10 @@ class InternalError : public std::runtime_error {
 // failure.
 //
 // A reference generator runs in the same blocked loop shape, keeping the
-// extremes of its doubles; its outcome's state is the next 32-bit word it
-// would give, which tells its runs apart as a state does.
+// extremes of its doubles; its outcome's IntegerState holds the bits of the
+// next 32-bit word it would give (not its state, which may be 624 words),
+// which tells its runs apart as a state does. The exports show it as that
+// word (next_word in result_texts.hpp).
 bool draw_in_blocks(std::int32_t selection, std::int32_t count, driver::RunState& state,
                     RunObserver& observer, DrawFunction draw = driver::draw_numbers);
 

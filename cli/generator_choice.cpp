@@ -27,7 +27,7 @@ GeneratorChoice::GeneratorChoice(generators::Reference generator)
 
 std::string GeneratorChoice::label() const {
   if (is_selection()) return std::string(entry_of(selection).label);
-  return name.size() <= 18 ? name : name.substr(0, 17) + "~";
+  return name;
 }
 
 std::string GeneratorChoice::description() const {

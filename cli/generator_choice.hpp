@@ -25,7 +25,8 @@ struct GeneratorChoice {
   std::string name;  // "minstd-int", "std-mt19937", "mcg:65539:2147483648:1"
 
   bool is_selection() const { return selection != 0; }
-  // For tables: the selection's label, or the name cut to 18 columns.
+  // For tables: the selection's label, or the reference's whole name (each
+  // table fits it to its column where it shows it).
   std::string label() const;
   // One line: the menu's description, or the reference's.
   std::string description() const;

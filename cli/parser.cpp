@@ -34,19 +34,19 @@ namespace {
 
 // --- Names and notes ---------------------------------------------------------
 
-constexpr std::array<std::pair<std::string_view, ExportFormat>, 5> format_names = {{
-    {"text", ExportFormat::text},
-    {"csv", ExportFormat::csv},
-    {"json", ExportFormat::json},
-    {"markdown", ExportFormat::markdown},
-    {"svg", ExportFormat::svg},
-}};
-
-constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> progress_names = {{
+struct ProgressName {
+  std::string_view name;
+  ProgressMode mode;
+};
+constexpr std::array<ProgressName, 3> progress_names = {{
     {"never", ProgressMode::never},
     {"always", ProgressMode::always},
     {"auto", ProgressMode::automatic},
 }};
+
+// The width of an option's description in the help: the descriptions begin
+// in column 31, and every line of the help fits 80 columns.
+constexpr std::size_t description_width = 50;
 
 constexpr const char* dialogue_note =
     "Without arguments rngcmp runs its interactive dialogue, whose SECONDS is the\n"
@@ -66,31 +66,55 @@ std::string selections_note() {
   return text;
 }
 
-// "text, csv, json, markdown or svg"
+// The names of a table's rows: "text, csv, json, markdown or svg", or with
+// `joint` "|" "small|standard|large".
 template <typename Names>
-std::string alternatives(const Names& names) {
+std::string alternatives(const Names& names, std::string_view joint = {}) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += names[i].first;
+    if (i > 0) text += !joint.empty() ? joint : i + 1 == names.size() ? " or " : ", ";
+    text += names[i].name;
   }
   return text;
 }
 
+// A description broken at spaces into lines of at most description_width
+// columns (a word that is longer has a line of its own).
+std::string wrapped(std::string_view text) {
+  std::string lines;
+  std::size_t column = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    if (column > 0 && column + 1 + word.size() > description_width) {
+      lines += '\n';
+      column = 0;
+    } else if (column > 0) {
+      lines += ' ';
+      ++column;
+    }
+    lines += word;
+    column += word.size();
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return lines;
+}
+
 // --- Options shared by several commands --------------------------------------
 
-// An option whose word is one of `names`, stored as its value.
-template <typename Value, typename Names>
+// An option whose word is the name of a row of `names`; the row's `member`
+// is stored in `value`.
+template <typename Value, typename Names, typename Member>
 CLI::Option* add_named_option(CLI::App& command, const std::string& flags, Value& value,
-                              const Names& names, const std::string& help,
+                              const Names& names, Member member, const std::string& help,
                               const std::string& type_name) {
   return command
       .add_option_function<std::string>(
           flags,
-          [&value, &names, flags](const std::string& word) {
-            for (const auto& [name, named] : names) {
-              if (word == name) {
-                value = named;
+          [&value, &names, member, flags](const std::string& word) {
+            for (const auto& row : names) {
+              if (word == row.name) {
+                value = row.*member;
                 return;
               }
             }
@@ -157,15 +181,15 @@ void check_outputs_differ(const OutputOptions& options) {
 // these as often as wanted; "-" is standard output. Two outputs to one file,
 // or two to standard output, are a usage error.
 void add_format_options(CLI::App& command, OutputOptions& options) {
-  add_named_option(command, "--format", options.format, format_names,
-                   alternatives(format_names) + " (default text)", "FORMAT");
+  add_named_option(command, "--format", options.format, export_formats, &ExportFormatName::format,
+                   alternatives(export_formats) + " (default text)", "FORMAT");
   command
       .add_option_function<std::string>(
           "-o,--output",
           [&options](const std::string& path) { options.file = output_file("--output", path); },
           "Write the results to FILE (- is standard output)")
       ->type_name("FILE");
-  for (const auto& [name, format] : format_names) {
+  for (const auto& [name, format] : export_formats) {
     if (format == ExportFormat::text) continue;
     const std::string flag = fmt::format("--export-{}", name);
     command
@@ -187,7 +211,7 @@ void add_format_options(CLI::App& command, OutputOptions& options) {
 // add_format_options and --progress.
 void add_output_options(CLI::App& command, OutputOptions& options) {
   add_format_options(command, options);
-  add_named_option(command, "--progress", options.progress, progress_names,
+  add_named_option(command, "--progress", options.progress, progress_names, &ProgressName::mode,
                    "Bar on standard error: " + alternatives(progress_names) +
                        "\n(default auto: on a terminal, past about a second)",
                    "WHEN");
@@ -227,7 +251,7 @@ void add_selection_option(CLI::App& command, GeneratorChoice& generator) {
       ->type_name("SEL");
 }
 
-// -s/--selections SEL,...: generators as above, each once, in the order
+// -s/--selection SEL,...: generators as above, each once, in the order
 // given; `selections` holds the default.
 void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& selections) {
   std::string defaults;
@@ -237,15 +261,15 @@ void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& sele
   }
   command
       .add_option_function<std::vector<std::string>>(
-          "-s,--selections",
+          "-s,--selection",
           [&selections](const std::vector<std::string>& lists) {
             selections.clear();
             for (const std::string& word : list_items(lists)) {
-              GeneratorChoice generator = generator_named("--selections", word);
+              GeneratorChoice generator = generator_named("--selection", word);
               for (const GeneratorChoice& earlier : selections) {
                 if (earlier.name == generator.name) {
                   throw CLI::ValidationError(
-                      "--selections",
+                      "--selection",
                       generator.is_selection()
                           ? fmt::format("selection {} is given twice", generator.selection)
                           : fmt::format("{} is given twice", generator.name));
@@ -328,12 +352,34 @@ void add_show_command(CLI::App& app, Action& action) {
 
 // --- stream ------------------------------------------------------------------
 
-constexpr std::array<std::pair<std::string_view, StreamFormat>, 4> stream_format_names = {{
-    {"u32", StreamFormat::u32},
-    {"f64", StreamFormat::f64},
-    {"f32", StreamFormat::f32},
-    {"text", StreamFormat::text},
-}};
+// The states --start takes, for the help, the check and its message.
+struct StartStates {
+  std::int64_t lowest;
+  std::int64_t highest;
+  std::string_view words;
+};
+// Selection 1: any 32-bit value, read as the signed state (4294967295 is -1);
+// the multiples of 2^30, which it never leaves, are refused apart
+// (check_stream_plan).
+constexpr StartStates any_32_bit_value = {-2147483648LL, 4294967295LL, "any 32-bit value"};
+// Selections 2 to 4: the minimal standard generator's states, 1 to 2^31 - 2.
+constexpr StartStates minimal_standard_states = {1, 2147483646, "1 to 2147483646"};
+
+constexpr const StartStates& start_states(std::int32_t selection) {
+  return selection == 1 ? any_32_bit_value : minimal_standard_states;
+}
+
+// One format a line: "u32 (default): floor(u 2^32), ...;\nf64: the double's bits, ...".
+std::string stream_formats_help() {
+  std::string text;
+  for (std::size_t i = 0; i < stream_formats.size(); ++i) {
+    const StreamFormatName& row = stream_formats[i];
+    text += wrapped(fmt::format("{}{}: {}{}", row.name, i == 0 ? " (default)" : "", row.writes,
+                                i + 1 < stream_formats.size() ? ";" : ""));
+    if (i + 1 < stream_formats.size()) text += '\n';
+  }
+  return text;
+}
 
 // The checks of stream that need several options at once.
 void check_stream_plan(const StreamPlan& plan) {
@@ -353,13 +399,10 @@ void check_stream_plan(const StreamPlan& plan) {
                                                         "generator takes its start as mcg:A:M:X",
                                                         plan.generator.name));
     }
-    const bool valid = selection == 1 ? start >= -2147483648LL && start <= 4294967295LL
-                                      : start >= 1 && start <= 2147483646;
-    if (!valid) {
-      throw CLI::ValidationError(
-          "--start", selection == 1 ? fmt::format("{} is not a 32-bit value", start)
-                                    : fmt::format("selection {}'s state is 1 to 2147483646, not {}",
-                                                  selection, start));
+    const StartStates& states = start_states(selection);
+    if (start < states.lowest || start > states.highest) {
+      throw CLI::ValidationError("--start", fmt::format("selection {}'s state is {}, not {}",
+                                                        selection, states.words, start));
     }
     // x 663608941 = x mod 2^32 exactly when x is a multiple of 2^30, since
     // 663608941 - 1 = 4 x 165902235 with the second factor odd: 0, 2^30,
@@ -391,25 +434,8 @@ void add_stream_command(CLI::App& app, Action& action) {
           },
           "Numbers to write (default: without end),\nas 10000 or 1e9")
       ->type_name("COUNT");
-  stream
-      .add_option_function<std::string>(
-          "--as",
-          [plan](const std::string& word) {
-            for (const auto& [name, format] : stream_format_names) {
-              if (word == name) {
-                plan->format = format;
-                return;
-              }
-            }
-            throw CLI::ValidationError("--as",
-                                       fmt::format("'{}' is not u32, f64, f32 or text", word));
-          },
-          "u32 (default): floor(u 2^32), little-endian\n"
-          "32-bit words, the bits of u below 2^-32\n"
-          "dropped; f64: the double's bits, little-endian,\n"
-          "exact; f32: selection 4's singles, exact;\n"
-          "text: one number a line, shortest exact decimal")
-      ->type_name("FORMAT");
+  add_named_option(stream, "--as", plan->format, stream_formats, &StreamFormatName::format,
+                   stream_formats_help(), "FORMAT");
   stream
       .add_option_function<std::string>(
           "--start",
@@ -423,9 +449,9 @@ void add_stream_command(CLI::App& app, Action& action) {
             plan->start = negative ? -static_cast<std::int64_t>(*magnitude)
                                    : static_cast<std::int64_t>(*magnitude);
           },
-          "The state to start from (default 1): selection\n"
-          "1 any 32-bit value but the multiples of 2^30\n"
-          "(fixed points), 2 to 4 from 1 to 2147483646")
+          wrapped(fmt::format("The state to start from (default 1): selection 1 {} but a "
+                              "multiple of 2^30 (those it never leaves), 2 to 4 from {}",
+                              start_states(1).words, start_states(2).words)))
       ->type_name("STATE");
   stream
       .add_option_function<std::string>(
@@ -454,11 +480,19 @@ void add_stream_command(CLI::App& app, Action& action) {
 
 #if RNGCMP_QUALITY_COMMAND
 
-constexpr std::array<std::pair<std::string_view, battery::BatteryLevel>, 3> level_names = {{
-    {"small", battery::BatteryLevel::small},
-    {"standard", battery::BatteryLevel::standard},
-    {"large", battery::BatteryLevel::large},
-}};
+// "Also run the built-in battery: small (seconds), standard (...) or large (...)"
+std::string battery_levels_help() {
+  std::string text = "Also run the built-in battery:";
+  for (std::size_t i = 0; i < battery::battery_levels.size(); ++i) {
+    const battery::BatteryLevelName& row = battery::battery_levels[i];
+    text += fmt::format("{}{} ({})",
+                        i == 0                                    ? " "
+                        : i + 1 == battery::battery_levels.size() ? " or "
+                                                                  : ", ",
+                        row.name, row.duration);
+  }
+  return wrapped(text);
+}
 
 // What the options of quality say before they are checked together.
 struct QualityOptions {
@@ -502,7 +536,7 @@ void complete_plan(QualityOptions& options) {
     QualitySubject subject = subject_of(choice);
     if (subject.parameters) {
       if (const auto error = quality::parameter_error(*subject.parameters)) {
-        throw CLI::ValidationError("--selections", fmt::format("{}: {}", choice.name, *error));
+        throw CLI::ValidationError("--selection", fmt::format("{}: {}", choice.name, *error));
       }
     }
     plan.subjects.push_back(std::move(subject));
@@ -518,14 +552,15 @@ void complete_plan(QualityOptions& options) {
   for (std::size_t i = 0; i < plan.subjects.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (plan.subjects[i].name == plan.subjects[j].name) {
-        throw CLI::ValidationError("--selections",
-                                   fmt::format("{} is given twice", plan.subjects[i].name));
+        throw CLI::ValidationError("--selection",
+                                   fmt::format("{} is given twice", plan.subjects[i].label));
       }
     }
   }
   if (options.tests_only) {
     if (!plan.tests) {
-      throw CLI::ValidationError("--tests-only", "--tests-only needs --tests small|standard|large");
+      throw CLI::ValidationError("--tests-only", "--tests-only needs --tests " +
+                                                     alternatives(battery::battery_levels, "|"));
     }
     plan.exact = false;
   }
@@ -546,11 +581,11 @@ void add_quality_command(CLI::App& app, Action& action) {
       *app.add_subcommand("quality", "What the generators are worth: structure, tests");
   command
       .add_option_function<std::vector<std::string>>(
-          "-s,--selections",
+          "-s,--selection",
           [options](const std::vector<std::string>& lists) {
             options->choices.clear();
             for (const std::string& word : list_items(lists)) {
-              options->choices.push_back(generator_named("--selections", word));
+              options->choices.push_back(generator_named("--selection", word));
             }
           },
           "Generators: 1 to 4, names, or reference generators\n"
@@ -597,23 +632,9 @@ void add_quality_command(CLI::App& app, Action& action) {
       "Also walk every period, split over every core by\nexact jumps");
   command.add_flag_function(
       "--no-value-scan", [options](std::int64_t) { options->plan.scan_values = false; },
-      "Leave out the scan of every value a selection returns\n(the longest part)");
-  command
-      .add_option_function<std::string>(
-          "--tests",
-          [options](const std::string& word) {
-            for (const auto& [name, level] : level_names) {
-              if (word == name) {
-                options->plan.tests = level;
-                return;
-              }
-            }
-            throw CLI::ValidationError("--tests",
-                                       fmt::format("'{}' is not small, standard or large", word));
-          },
-          "Also run the built-in battery: small (seconds),\nstandard (about a minute on two cores) "
-          "or large\n(up to a whole period)")
-      ->type_name("LEVEL");
+      "Leave out the scan of every value a selection\nreturns (the longest part)");
+  add_named_option(command, "--tests", options->plan.tests, battery::battery_levels,
+                   &battery::BatteryLevelName::level, battery_levels_help(), "LEVEL");
   command.add_flag_function(
       "--tests-only", [options](std::int64_t) { options->tests_only = true; },
       "The battery alone, without the exact facts");
@@ -647,9 +668,8 @@ void add_quality_command(CLI::App& app, Action& action) {
 
 // --- Usage errors ------------------------------------------------------------
 
-// The subcommands that have an option word such as "-s" or "--runs".
-std::vector<std::string> commands_with_option(const CLI::App& app, const std::string& word) {
-  const std::string name = word.substr(0, word.find('='));
+// The subcommands that have an option such as "-s" or "--runs".
+std::vector<std::string> commands_with_option(const CLI::App& app, const std::string& name) {
   std::vector<std::string> owners;
   for (const CLI::App* command : app.get_subcommands({})) {
     for (const CLI::Option* option : command->get_options()) {
@@ -687,10 +707,12 @@ std::string usage_error_line(const CLI::App& app, const CLI::ParseError& error) 
   if (!rest.empty()) {
     const std::string& word = rest.front();
     if (word.starts_with('-')) {
-      const std::vector<std::string> owners = commands_with_option(app, word);
+      // "--runs=3" -> "--runs is an option of compare, e.g. rngcmp compare --runs ..."
+      const std::string name = word.substr(0, word.find('='));
+      const std::vector<std::string> owners = commands_with_option(app, name);
       if (!owners.empty()) {
         return fmt::format("{} is an option of {}, e.g. rngcmp {} {} ... (see 'rngcmp {} --help')",
-                           word, listed(owners, " and "), owners.front(), word, owners.front());
+                           name, listed(owners, " and "), owners.front(), name, owners.front());
       }
       return fmt::format("unknown option '{}' (see 'rngcmp --help')", word);
     }
@@ -702,17 +724,36 @@ std::string usage_error_line(const CLI::App& app, const CLI::ParseError& error) 
   return fmt::format("{} (see 'rngcmp --help')", error.what());
 }
 
+// The arguments with the earlier long name of -s in compare and quality,
+// --selections, read as --selection, so that stored command lines still
+// work; the help names only --selection. After "--" every word is left as
+// it is.
+//   "--selections" -> "--selection", "--selections=1,3" -> "--selection=1,3"
+std::vector<std::string> current_option_names(int argc, char** argv) {
+  constexpr std::string_view earlier = "--selections";
+  std::vector<std::string> words(argv, argv + argc);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::string& word = words[i];
+    if (word == "--") break;
+    if (word.starts_with(earlier) &&
+        (word.size() == earlier.size() || word[earlier.size()] == '=')) {
+      word.erase(earlier.size() - 1, 1);
+    }
+  }
+  return words;
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, char** argv) {
-  CLI::App app{"rngcmp compares the cost of four pseudo-random number generators.", "rngcmp"};
+  CLI::App app{"rngcmp compares what pseudo-random number generators cost and are worth.",
+               "rngcmp"};
   app.set_version_flag("-V,--version", fmt::format("rngcmp {}", build_info::version));
   app.require_subcommand(1);
   app.allow_extras(false);
   // The same options on every system: on Windows the parser would otherwise
   // read "/tmp/r.json" (or "/s") as an option in the style of that system.
   app.allow_windows_style_options(false);
-  app.footer(dialogue_note);
 
   ParsedCommandLine parsed;
   // The program's arguments, for the record in the exports; the actions
@@ -725,9 +766,14 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
 #if RNGCMP_QUALITY_COMMAND
   add_quality_command(app, parsed.command);
 #endif
+  // Set after the commands, which would otherwise inherit it.
+  app.footer(dialogue_note);
 
+  std::vector<std::string> words = current_option_names(argc, argv);
+  std::vector<char*> word_pointers;
+  for (std::string& word : words) word_pointers.push_back(word.data());
   try {
-    app.parse(argc, argv);
+    app.parse(argc, word_pointers.data());
   } catch (const CLI::CallForHelp& help) {
     return {Action(), app.exit(help)};
   } catch (const CLI::CallForAllHelp& help) {

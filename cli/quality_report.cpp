@@ -26,7 +26,7 @@ quality::AnalysisOptions analysis_options(const QualityPlan& plan) {
 std::optional<quality::CongruentialParameters> reference_parameters(
     const generators::Reference& reference) {
   if (const auto* mcg = std::get_if<generators::ParametricMcg>(&reference)) {
-    return quality::CongruentialParameters{mcg->multiplier(), mcg->modulus(), mcg->state()};
+    return quality::CongruentialParameters{mcg->multiplier(), mcg->modulus().value(), mcg->state()};
   }
   if (std::holds_alternative<generators::StdMinstdRand0>(reference)) {
     return quality::CongruentialParameters{std::minstd_rand0::multiplier,
@@ -66,9 +66,9 @@ QualitySubject selection_subject(quality::Selection selection) {
   const generators::Selection& entry =
       generators::selections[static_cast<std::size_t>(selection) - 1];
   QualitySubject subject;
-  subject.name = std::string(quality::selection_name(selection));
-  subject.description =
-      fmt::format("selection {} ({}): {}", entry.number, entry.name, entry.summary);
+  subject.name = std::string(entry.name);
+  subject.label = std::string(quality::selection_name(selection));
+  subject.description = fmt::format("selection {}: {}", entry.number, entry.summary);
   subject.selection = selection;
   subject.parameters = quality::selection_parameters(selection);
   return subject;
@@ -78,6 +78,7 @@ QualitySubject parameters_subject(const quality::CongruentialParameters& paramet
   QualitySubject subject;
   subject.name =
       fmt::format("mcg:{}:{}:{}", parameters.multiplier, parameters.modulus, parameters.start);
+  subject.label = subject.name;
   subject.description = fmt::format("x <- {} x mod {}, from {}; double x/m", parameters.multiplier,
                                     parameters.modulus, parameters.start);
   subject.parameters = parameters;
@@ -87,10 +88,16 @@ QualitySubject parameters_subject(const quality::CongruentialParameters& paramet
 QualitySubject reference_subject(const generators::Reference& reference) {
   QualitySubject subject;
   subject.name = generators::reference_name(reference);
+  subject.label = subject.name;
   subject.description = generators::reference_description(reference);
   subject.reference = reference;
   subject.parameters = reference_parameters(reference);
   return subject;
+}
+
+std::string QualitySubject::shown_name() const {
+  if (label.empty() || label == name) return name;
+  return fmt::format("{} ({})", label, name);
 }
 
 std::uint64_t quality_work(const QualityPlan& plan) {
@@ -123,8 +130,8 @@ QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter) {
     quality::GeneratorAnalysis analysis =
         subject.selection ? quality::analyse(*subject.selection, options, work_meter)
                           : quality::analyse(*subject.parameters, options, work_meter);
-    // The verdict line under the name the command line uses.
-    analysis.name = subject.name;
+    // The verdict line under the label and the name the command line uses.
+    analysis.name = subject.shown_name();
     analysis.verdict = quality::verdict(analysis);
     report.interrupted |= analysis.stopped;
     entry.analysis = std::move(analysis);

@@ -21,13 +21,21 @@ namespace cli {
 
 // One generator of the command.
 struct QualitySubject {
-  std::string name;         // "RANMC", "std-minstd-rand", "mcg:65539:2147483648:1"
+  // The name the command line takes, which every data format holds:
+  // "mcg32", "minstd-int", "std-minstd-rand", "mcg:65539:2147483648:1".
+  std::string name;
+  // Beside it, the routine's own name for the four ("RANMC" .. "RANPS");
+  // the name again for the others.
+  std::string label;
   std::string description;  // one line: "selection 1, x <- 663608941 x mod 2^32, double result"
   std::optional<quality::Selection> selection;
   std::optional<generators::Reference> reference;  // default-seeded, or mcg from its X
   // The recurrence of a congruential generator, which the exact analysis
   // takes; none for the others (battery only).
   std::optional<quality::CongruentialParameters> parameters;
+
+  // The two together for a reader: "RANPI (minstd-int)"; "pcg32".
+  std::string shown_name() const;
 };
 
 struct QualityPlan {

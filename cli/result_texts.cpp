@@ -83,4 +83,11 @@ OutcomeTexts outcome_texts(const RunOutcome& outcome) {
   return texts;
 }
 
+std::optional<std::uint32_t> next_word(const SelectionRuns& row) {
+  if (row.selection != 0 || !row.outcome) return std::nullopt;
+  const auto* word = std::get_if<driver::IntegerState>(&row.outcome->state);
+  if (word == nullptr) return std::nullopt;
+  return static_cast<std::uint32_t>(word->value);  // the same 32 bits, modulo 2^32
+}
+
 }  // namespace cli

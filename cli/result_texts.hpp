@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,12 @@ struct OutcomeTexts {
   std::string largest_shortest, smallest_shortest, state_shortest;
 };
 OutcomeTexts outcome_texts(const RunOutcome& outcome);
+
+// A row of a reference generator keeps, in its outcome's IntegerState, the
+// bits of the next 32-bit word the engine would give (its state proper may be
+// 624 words): that word, 0 to 2^32 - 1. None for the four selections, whose
+// outcome holds their state.
+//   pcg32 after 10000 numbers: IntegerState -632987338 -> 3661979958
+std::optional<std::uint32_t> next_word(const SelectionRuns& row);
 
 }  // namespace cli

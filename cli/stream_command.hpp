@@ -2,8 +2,10 @@
 // batteries that read raw words, and for reading back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "cli/command_options.hpp"
 #include "cli/generator_choice.hpp"
@@ -17,6 +19,21 @@ enum class StreamFormat {
   f32,   // the single's IEEE bits, little-endian (selection 4 only)
   text,  // the shortest decimal that reads back to the same value, one a line
 };
+
+// The formats by their names on the command line (--as), with what each
+// writes; u32, the default, first.
+struct StreamFormatName {
+  std::string_view name;
+  StreamFormat format;
+  std::string_view writes;
+};
+inline constexpr std::array<StreamFormatName, 4> stream_formats = {{
+    {"u32", StreamFormat::u32,
+     "floor(u 2^32), little-endian 32-bit words, the bits of u below 2^-32 dropped"},
+    {"f64", StreamFormat::f64, "the double's bits, little-endian, exact"},
+    {"f32", StreamFormat::f32, "selection 4's singles, exact"},
+    {"text", StreamFormat::text, "one number a line, shortest exact decimal"},
+}};
 
 struct StreamPlan {
   GeneratorChoice generator;

@@ -1,13 +1,14 @@
 // The loops of the timed run, one per kind of sample. The selection is
 // decided before the loop: it cannot change during a run, so each selection
 // gets a loop of its own with the state and the extremes in registers,
-// written back when the loop ends. Each loop calls its generator through
-// `draw`, which advances the state it is given and returns the number drawn.
+// written back when the loop ends. Each loop steps its own copy of the
+// generator's engine, which returns the number drawn.
 #pragma once
 
 #include <cstdint>
 
 #include "driver/timed_run.hpp"
+#include "generators/engine.hpp"
 
 namespace driver {
 
@@ -24,14 +25,13 @@ inline void keep_extremes(Sample x, Sample& largest, Sample& smallest) {
 }
 
 // `total` numbers, keeping the extremes.
-template <typename State, typename Sample, typename Draw>
-inline void draw_loop(std::uint32_t total, State& state, Sample& largest, Sample& smallest,
-                      Draw draw) {
-  State current = state;
+template <generators::Engine Engine, typename Sample>
+inline void draw_loop(std::uint32_t total, Engine& engine, Sample& largest, Sample& smallest) {
+  Engine current = engine;
   Sample high = largest;
   Sample low = smallest;
-  for (std::uint32_t i = 0; i < total; ++i) keep_extremes(draw(current), high, low);
-  state = current;
+  for (std::uint32_t i = 0; i < total; ++i) keep_extremes(current.next(), high, low);
+  engine = current;
   largest = high;
   smallest = low;
 }
@@ -42,20 +42,20 @@ inline void draw_loop(std::uint32_t total, State& state, Sample& largest, Sample
 // numbers left, and N follows from them after the loop, so that beside the
 // state's chain the loop keeps nothing but the count: 1 + (total - left)
 // numbers were drawn when it stops.
-template <typename Draw>
-inline RangeFailure draw_checked_loop(std::uint32_t total, std::int32_t& state, float& largest,
-                                      float& smallest, Draw draw) {
-  std::int32_t current = state;
+template <generators::Engine Engine>
+inline RangeFailure draw_checked_loop(std::uint32_t total, Engine& engine, float& largest,
+                                      float& smallest) {
+  Engine current = engine;
   float high = largest;
   float low = smallest;
   float y = 0.5f;
   std::uint32_t left = total;
   for (; left != 0; --left) {
-    y = draw(current);
+    y = current.next();
     keep_extremes(y, high, low);
     if (!(y < 1.0f) || !(y > 0.0f)) break;
   }
-  state = current;
+  engine = current;
   largest = high;
   smallest = low;
   if (left == 0) return {};

@@ -1,38 +1,49 @@
 #include "driver/timed_run.hpp"
 
+#include <type_traits>
+
 #include "driver/clock_reading.hpp"
 #include "driver/draw_loops.hpp"
 #include "driver/report.hpp"
-#include "generators/congruential.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
+#include "generators/selections.hpp"
 #include "support/termination.hpp"
 
 namespace driver {
 
+namespace {
+
+// The variable that holds each engine's state between runs.
+std::int32_t& seed_of(generators::Ranmc, RunState& state) {
+  return state.MSEED;
+}
+std::int32_t& seed_of(generators::Ranpi, RunState& state) {
+  return state.ISEED;
+}
+std::int32_t& seed_of(generators::Ranps, RunState& state) {
+  return state.ISEED;
+}
+double& seed_of(generators::Ranpr, RunState& state) {
+  return state.DSEED;
+}
+
+}  // namespace
+
 RangeFailure draw_numbers(std::int32_t selection, std::int32_t count, RunState& state) {
   // N runs from 1 while N <= count, so a count below 1 draws nothing.
   const std::uint32_t total = count > 0 ? static_cast<std::uint32_t>(count) : 0;
-  switch (selection) {
-    case 1:
-      draw_loop(total, state.MSEED, state.ZMAX, state.ZMIN,
-                [](std::int32_t& seed) { return generators::RANMC(seed); });
-      return {};
-    case 2:
-      draw_loop(total, state.ISEED, state.ZMAX, state.ZMIN,
-                [](std::int32_t& seed) { return generators::RANPI(seed); });
-      return {};
-    case 4:
-      return draw_checked_loop(total, state.ISEED, state.YMAX, state.YMIN,
-                               [](std::int32_t& seed) { return generators::RANPS(seed); });
-    default: {  // 3 and every other selection, 0 excepted
-      generators::RanprState ranpr(state.DSEED);
-      draw_loop(total, ranpr, state.ZMAX, state.ZMIN,
-                [](generators::RanprState& seed) { return generators::RANPR(seed); });
-      state.DSEED = ranpr.seed();
-      return {};
+  return generators::with_engine(generators::dialogue_selection(selection), [&](auto start) {
+    using Engine = decltype(start);
+    auto& seed = seed_of(start, state);
+    Engine engine(seed);
+    RangeFailure failure;
+    if constexpr (std::is_same_v<typename Engine::result_type, float>) {
+      failure = draw_checked_loop(total, engine, state.YMAX, state.YMIN);
+    } else {
+      draw_loop(total, engine, state.ZMAX, state.ZMIN);
     }
-  }
+    seed = engine.state();
+    return failure;
+  });
 }
 
 void timed_run(std::int32_t selection, std::int32_t count, RunState& state, DrawFunction draw) {

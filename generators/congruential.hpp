@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "generators/modulus.hpp"
+#include "generators/word_of.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -32,5 +34,40 @@ inline double RANMC(std::int32_t& MSEED) {
   support::mul32_in_place(MSEED, congruential_multiplier);
   return congruential_value(MSEED);
 }
+
+// RANMC as an engine: MSEED and its step, the 32-bit pattern of the state
+// being its residue modulo 2^32.
+class Ranmc {
+ public:
+  using result_type = double;
+  using state_type = std::int32_t;
+
+  static constexpr std::uint64_t a = static_cast<std::uint32_t>(congruential_multiplier);
+  static constexpr Modulus m{std::uint64_t{1} << 32};
+  // 663608941 x 1321261925 = 1 mod 2^32.
+  static constexpr std::uint64_t inverse = m.inverse(a);
+  static_assert(inverse == 1321261925);
+
+  constexpr explicit Ranmc(std::int32_t MSEED = 1) : MSEED_(MSEED) {}
+
+  double next() { return RANMC(MSEED_); }
+  std::uint32_t next_u32() { return word_of(next()); }
+  constexpr void jump(std::uint64_t n) { *this = at(m.jump(residue(), a, n)); }
+  constexpr std::int32_t state() const { return MSEED_; }
+
+  constexpr std::uint64_t multiplier() const { return a; }
+  constexpr Modulus modulus() const { return m; }
+  constexpr std::uint64_t residue() const { return static_cast<std::uint32_t>(MSEED_); }
+  // Any 32-bit pattern, read as the signed state: 4294967295 -> -1.
+  constexpr Ranmc at(std::uint64_t x) const {
+    return Ranmc(static_cast<std::int32_t>(static_cast<std::uint32_t>(x)));
+  }
+  constexpr Ranmc predecessor() const { return at(m.multiply(residue(), inverse)); }
+
+  friend constexpr bool operator==(Ranmc, Ranmc) = default;
+
+ private:
+  std::int32_t MSEED_;
+};
 
 }  // namespace generators

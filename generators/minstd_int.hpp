@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "generators/modulus.hpp"
+#include "generators/word_of.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -69,5 +71,51 @@ inline float RANPS(std::int32_t& seed) {
   seed = minstd_step(seed);
   return ranps_value(seed);
 }
+
+// The arithmetic of the minimal standard generator's states, x <- 16807 x
+// mod 2147483647, shared by its three engines.
+struct MinstdStates {
+  static constexpr std::uint64_t a = minstd_multiplier;
+  static constexpr Modulus m{minstd_modulus};
+  // 16807 x 1407677000 = 1 mod 2147483647.
+  static constexpr std::uint64_t inverse = m.inverse(a);
+  static_assert(inverse == 1407677000);
+};
+
+// RANPI (Result = double) and RANPS (float) as engines: ISEED and its step.
+template <typename Result, Result (*routine)(std::int32_t&)>
+class MinstdInteger {
+ public:
+  using result_type = Result;
+  using state_type = std::int32_t;
+
+  // Requires 1 <= ISEED <= 2147483646.
+  constexpr explicit MinstdInteger(std::int32_t ISEED = 1) : ISEED_(ISEED) {}
+
+  Result next() { return routine(ISEED_); }
+  std::uint32_t next_u32() { return word_of(next()); }
+  constexpr void jump(std::uint64_t n) {
+    *this = at(MinstdStates::m.jump(residue(), MinstdStates::a, n));
+  }
+  constexpr std::int32_t state() const { return ISEED_; }
+
+  constexpr std::uint64_t multiplier() const { return MinstdStates::a; }
+  constexpr Modulus modulus() const { return MinstdStates::m; }
+  constexpr std::uint64_t residue() const { return static_cast<std::uint64_t>(ISEED_); }
+  constexpr MinstdInteger at(std::uint64_t x) const {
+    return MinstdInteger(static_cast<std::int32_t>(x));
+  }
+  constexpr MinstdInteger predecessor() const {
+    return at(MinstdStates::m.multiply(residue(), MinstdStates::inverse));
+  }
+
+  friend constexpr bool operator==(MinstdInteger, MinstdInteger) = default;
+
+ private:
+  std::int32_t ISEED_;
+};
+
+using Ranpi = MinstdInteger<double, RANPI>;
+using Ranps = MinstdInteger<float, RANPS>;
 
 }  // namespace generators

@@ -15,6 +15,8 @@
 #define RNGCMP_RANPR_PACKED 0
 #endif
 
+#include "generators/minstd_int.hpp"
+#include "generators/word_of.hpp"
 #include "support/arithmetic.hpp"
 
 namespace generators {
@@ -97,5 +99,40 @@ class RanprState {
 inline double RANPR(RanprState& state) {
   return state.step();
 }
+
+// RANPR as an engine: DSEED, kept as a RanprState, and its step.
+class Ranpr {
+ public:
+  using result_type = double;
+  using state_type = double;
+
+  // Requires a whole number DSEED in 1 .. 2147483646.
+  explicit Ranpr(double DSEED = 1.0) : state_(DSEED) {}
+
+  double next() { return RANPR(state_); }
+  std::uint32_t next_u32() { return word_of(next()); }
+  void jump(std::uint64_t n) { *this = at(MinstdStates::m.jump(residue(), MinstdStates::a, n)); }
+  double state() const { return state_.seed(); }
+
+  std::uint64_t multiplier() const { return MinstdStates::a; }
+  Modulus modulus() const { return MinstdStates::m; }
+  // A DSEED that is no whole number in range (never reached from one that
+  // is) reads as 0, which is no state.
+  std::uint64_t residue() const {
+    const double seed = state();
+    const bool whole = seed >= 1 && seed < ranpr_modulus &&
+                       static_cast<double>(static_cast<std::int32_t>(seed)) == seed;
+    return whole ? static_cast<std::uint64_t>(seed) : 0;
+  }
+  Ranpr at(std::uint64_t x) const { return Ranpr(static_cast<double>(x)); }
+  Ranpr predecessor() const {
+    return at(MinstdStates::m.multiply(residue(), MinstdStates::inverse));
+  }
+
+  friend bool operator==(const Ranpr& x, const Ranpr& y) { return x.state() == y.state(); }
+
+ private:
+  RanprState state_;
+};
 
 }  // namespace generators

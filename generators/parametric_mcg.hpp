@@ -3,14 +3,17 @@
 // minimal standard generator mcg:16807:2147483647 (the states of RANPI).
 #pragma once
 
+#include <cassert>
 #include <cfloat>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "generators/canonical_double.hpp"
 #include "generators/jump_ahead.hpp"
+#include "generators/modulus.hpp"
 
 namespace generators {
 
@@ -44,28 +47,31 @@ constexpr bool looks_like_mcg(std::string_view text) {
   return text.substr(0, 4) == "mcg:";
 }
 
-// The generator as a value: the parameters and the current state.
+// The generator as an engine: the parameters and the current state.
 class ParametricMcg {
  public:
+  using result_type = double;
+  using state_type = std::uint64_t;
   // The numbers drawn per double: one.
   static constexpr int outputs_per_double = 1;
 
   // Requires parameters accepted by parse_mcg.
   explicit ParametricMcg(const McgParameters& parameters)
-      : multiplier_(parameters.multiplier), modulus_(parameters.modulus), state_(parameters.start) {
-    assert(modulus_ >= 2 && modulus_ <= largest_jump_modulus);
-    assert(multiplier_ >= 2 && multiplier_ < modulus_ && state_ >= 1 && state_ < modulus_);
+      : multiplier_(parameters.multiplier),
+        modulus_(parameters.modulus),
+        inverse_(std::gcd(multiplier_, modulus_.value()) == 1 ? modulus_.inverse(multiplier_) : 0),
+        state_(parameters.start) {
+    assert(multiplier_ >= 2 && multiplier_ < modulus_.value());
+    assert(state_ >= 1 && state_ < modulus_.value());
   }
 
   std::uint64_t multiplier() const { return multiplier_; }
-  std::uint64_t modulus() const { return modulus_; }
+  Modulus modulus() const { return modulus_; }
   std::uint64_t state() const { return state_; }
+  std::uint64_t residue() const { return state_; }
 
   // The parameters with the current state as the start.
-  McgParameters parameters() const { return {multiplier_, modulus_, state_}; }
-
-  // x <- a x mod m; the product of two residues below 2^32 fits 64 bits.
-  void step() { state_ = multiply_mod(multiplier_, state_, modulus_); }
+  McgParameters parameters() const { return {multiplier_, modulus_.value(), state_}; }
 
   // x / m rounded to the nearest double. Where doubles are evaluated as
   // doubles the division is that one rounding (both operands are exact);
@@ -73,41 +79,54 @@ class ParametricMcg {
   // quotient is formed exactly there.
   double value() const {
 #if FLT_EVAL_METHOD == 0
-    return static_cast<double>(state_) / static_cast<double>(modulus_);
+    return static_cast<double>(state_) / static_cast<double>(modulus_.value());
 #else
-    return nearest_quotient(state_, modulus_);
+    return nearest_quotient(state_, modulus_.value());
 #endif
   }
 
   // floor(x 2^32 / m), exact: the state itself for m = 2^32.
   std::uint32_t word() const {
-    return static_cast<std::uint32_t>((state_ << 32) / modulus_);
+    return static_cast<std::uint32_t>((state_ << 32) / modulus_.value());
   }
 
-  // One step, then the number of the new state.
-  double next_double() {
-    step();
+  // One step, x <- a x mod m, then the number of the new state.
+  double next() {
+    state_ = modulus_.multiply(multiplier_, state_);
     return value();
   }
   std::uint32_t next_u32() {
-    step();
+    state_ = modulus_.multiply(multiplier_, state_);
     return word();
   }
 
   static constexpr bool jumps_by_squaring = true;
   // The state n steps on, by repeated squaring: a^n x mod m.
   void discard(std::uint64_t n) {
-    state_ = congruential_jump(state_, multiplier_, modulus_, n);
+    state_ = modulus_.jump(state_, multiplier_, n);
   }
-  void jump_doubles(std::uint64_t n) {
+  void jump(std::uint64_t n) {
     discard(n);
+  }
+
+  // The same generator at the state x, and one step back (x a^-1 mod m);
+  // the latter requires a multiplier prime to the modulus.
+  ParametricMcg at(std::uint64_t x) const {
+    ParametricMcg moved = *this;
+    moved.state_ = x;
+    return moved;
+  }
+  ParametricMcg predecessor() const {
+    assert(inverse_ != 0);
+    return at(modulus_.multiply(state_, inverse_));
   }
 
   friend bool operator==(const ParametricMcg&, const ParametricMcg&) = default;
 
  private:
   std::uint64_t multiplier_;
-  std::uint64_t modulus_;
+  Modulus modulus_;
+  std::uint64_t inverse_;  // of the multiplier, once; 0 where there is none
   std::uint64_t state_;
 };
 

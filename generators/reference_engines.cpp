@@ -101,8 +101,8 @@ std::string reference_description(const Reference& generator) {
   return mcg_description(std::get<ParametricMcg>(generator).parameters());
 }
 
-void jump_doubles(Reference& generator, std::uint64_t n) {
-  std::visit([n](auto& engine) { engine.jump_doubles(n); }, generator);
+void jump(Reference& generator, std::uint64_t n) {
+  std::visit([n](auto& engine) { engine.jump(n); }, generator);
 }
 
 }  // namespace generators

@@ -1,15 +1,13 @@
 // The reference generators a user would pick today, beside the program's
 // four: the C++ standard library's engines, PCG (when the build has
 // libpcg-cpp-dev) and any multiplicative congruential generator by its
-// parameters. Each is a value with its state inside, and the same four
-// operations:
-//   next_double()  the number in [0, 1) as the engine's users get one;
-//   next_u32()     the 32-bit word of a raw stream (rngcmp stream --as u32);
-//   discard(n)     the engine's own n steps (outputs) ahead;
-//   jump_doubles(n) the state after n calls of next_double;
-// and jumps_by_squaring says whether the jumps take O(log n) steps or n.
-// A loop calls them through draw(engine) and draw_u32(engine), chosen once
-// by std::visit on a Reference outside the loop, so that nothing is
+// parameters. Each is an engine (generators/engine.hpp) with its state
+// inside: next() is the number in [0, 1) as the engine's users get one,
+// next_u32() the 32-bit word of a raw stream (rngcmp stream --as u32),
+// jump(n) the state after n calls of next(); discard(n), where there is
+// one, is the engine's own n outputs ahead; jumps_by_squaring says whether
+// jump takes O(log n) or n steps. A loop is chosen once by
+// std::visit on a Reference outside the loop, so that nothing is
 // dispatched per number.
 #pragma once
 
@@ -27,6 +25,7 @@
 #endif
 
 #include "generators/canonical_double.hpp"
+#include "generators/engine.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/word_of.hpp"
@@ -47,8 +46,10 @@ template <typename Std, WordForm form>
 class StandardEngine {
  public:
   using engine_type = Std;
+  using result_type = double;
+  using state_type = Std;
   static constexpr int outputs_per_double = canonical_shape<Std>().outputs;
-  // Whether discard jumps by repeated squaring, in O(log n) (the
+  // Whether jump and discard go by repeated squaring, in O(log n) (the
   // congruential engines); the others step n times, in O(n).
   static constexpr bool jumps_by_squaring = [] {
     if constexpr (requires {
@@ -66,8 +67,9 @@ class StandardEngine {
   explicit StandardEngine(const Std& engine) : engine_(engine) {}
 
   const Std& engine() const { return engine_; }
+  const Std& state() const { return engine_; }
 
-  double next_double() { return canonical_double(engine_); }
+  double next() { return canonical_double(engine_); }
 
   std::uint32_t next_u32() {
     if constexpr (form == WordForm::native) {
@@ -82,7 +84,7 @@ class StandardEngine {
       high_pending_ = true;
       return static_cast<std::uint32_t>(output);
     } else {
-      return word_of(next_double());
+      return word_of(next());
     }
   }
 
@@ -102,8 +104,8 @@ class StandardEngine {
     }
   }
 
-  // The state after n calls of next_double (n k outputs, k per double).
-  void jump_doubles(std::uint64_t n) {
+  // The state after n calls of next (n k outputs, k per double).
+  void jump(std::uint64_t n) {
     for (int i = 0; i < outputs_per_double; ++i) discard(n);
   }
 
@@ -128,18 +130,21 @@ using StdKnuthB = StandardEngine<std::knuth_b, WordForm::canonical>;
 // 0xcafef00dd15ea5e5 on the default stream (increment 1442695040888963407).
 class Pcg32 {
  public:
+  using result_type = double;
+  using state_type = pcg32;
   static constexpr int outputs_per_double = 1;
 
   Pcg32() = default;
   explicit Pcg32(const pcg32& engine) : engine_(engine) {}
   const pcg32& engine() const { return engine_; }
+  const pcg32& state() const { return engine_; }
 
   // The output x 2^-32: exact.
-  double next_double() { return static_cast<double>(engine_()) * 0x1p-32; }
+  double next() { return static_cast<double>(engine_()) * 0x1p-32; }
   std::uint32_t next_u32() { return engine_(); }
   static constexpr bool jumps_by_squaring = true;
   void discard(std::uint64_t n) { engine_.advance(n); }  // O(log n)
-  void jump_doubles(std::uint64_t n) { discard(n); }
+  void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const Pcg32&, const Pcg32&) = default;
 
@@ -151,14 +156,17 @@ class Pcg32 {
 // 0xcafef00dd15ea5e5 on the default stream.
 class Pcg64 {
  public:
+  using result_type = double;
+  using state_type = pcg64;
   static constexpr int outputs_per_double = 1;
 
   Pcg64() = default;
   explicit Pcg64(const pcg64& engine) : engine_(engine) {}
   const pcg64& engine() const { return engine_; }
+  const pcg64& state() const { return engine_; }
 
   // The top 53 bits of the output x 2^-53: exact.
-  double next_double() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
+  double next() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
 
   // Each output in two words, the low half first.
   std::uint32_t next_u32() {
@@ -174,7 +182,7 @@ class Pcg64 {
 
   static constexpr bool jumps_by_squaring = true;
   void discard(std::uint64_t n) { engine_.advance(pcg_extras::pcg128_t(n)); }  // O(log n)
-  void jump_doubles(std::uint64_t n) { discard(n); }
+  void jump(std::uint64_t n) { discard(n); }
 
   friend bool operator==(const Pcg64& a, const Pcg64& b) {
     return a.engine_ == b.engine_ && a.high_half_ == b.high_half_ &&
@@ -196,25 +204,12 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
 #endif
                                ParametricMcg>;
 
-template <typename Engine>
-concept ReferenceEngine = requires(Engine engine, std::uint64_t n) {
-  { engine.next_double() } -> std::same_as<double>;
-  { engine.next_u32() } -> std::same_as<std::uint32_t>;
-  engine.discard(n);
-  engine.jump_doubles(n);
-};
-
-// The step of a loop: the next number of the engine it is given, in [0, 1).
-template <ReferenceEngine Engine>
-inline double draw(Engine& engine) {
-  return engine.next_double();
-}
-
-// The next 32-bit word of a raw stream.
-template <ReferenceEngine Engine>
-inline std::uint32_t draw_u32(Engine& engine) {
-  return engine.next_u32();
-}
+static_assert(
+    []<typename... Engines>(std::variant<Engines...>*) {
+      return (Engine<Engines> && ...);
+    }(static_cast<Reference*>(nullptr)),
+    "every reference generator is an engine");
+static_assert(CongruentialEngine<ParametricMcg>);
 
 // A reference generator with a fixed name, in the order rngcmp list shows.
 struct ReferenceRow {
@@ -250,7 +245,7 @@ std::string reference_name(const Reference& generator);
 // The one-line description of reference_rows(), or mcg_description.
 std::string reference_description(const Reference& generator);
 
-// The state after n calls of draw, whichever the generator.
-void jump_doubles(Reference& generator, std::uint64_t n);
+// The state after n calls of next, whichever the generator.
+void jump(Reference& generator, std::uint64_t n);
 
 }  // namespace generators

@@ -8,6 +8,11 @@
 #include <optional>
 #include <string_view>
 
+#include "generators/congruential.hpp"
+#include "generators/engine.hpp"
+#include "generators/minstd_int.hpp"
+#include "generators/minstd_real.hpp"
+
 namespace generators {
 
 // The kind of number a selection draws: RANPS's singles, the others' doubles.
@@ -64,6 +69,27 @@ constexpr std::optional<Selection> find_selection(std::string_view word) {
     if (word.size() == 1 && word[0] == static_cast<char>('0' + selection.number)) return selection;
   }
   return std::nullopt;
+}
+
+static_assert(CongruentialEngine<Ranmc> && CongruentialEngine<Ranpi> && CongruentialEngine<Ranpr> &&
+              CongruentialEngine<Ranps>);
+
+// Calls f with the engine of a selection at the dialogue's first state
+// (every seed 1) and returns what f returns: the one place that turns a
+// selection into its generator. 1 RANMC, 2 RANPI, 4 RANPS, any other number
+// RANPR, as the dialogue draws an unlisted selection.
+template <typename F>
+decltype(auto) with_engine(const Selection& selection, F&& f) {
+  switch (selection.number) {
+    case 1:
+      return f(Ranmc{});
+    case 2:
+      return f(Ranpi{});
+    case 4:
+      return f(Ranps{});
+    default:
+      return f(Ranpr{});
+  }
 }
 
 }  // namespace generators

@@ -327,6 +327,8 @@ ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64
   scan.largest = total.last;
   scan.largest_state =
       total.last_state - static_cast<std::int64_t>(total.suffix_run - 1) * state_step;
+  scan.smallest_states = total.first_run();
+  scan.largest_states = total.suffix_run;
   scan.zero_occurs = total.first == 0;
   scan.one_occurs = total.last == 1;
   scan.largest_gap = total.largest_gap;

@@ -25,6 +25,12 @@ struct ValueScan {
   std::int64_t smallest_state = 0;
   double largest = 0;
   std::int64_t largest_state = 0;
+  // How many states give the smallest and the largest: the values rise with
+  // the state, so they are the first and the last states of the scan's
+  // order (RANPS's largest, 1 - 3 2^-24, from the 63 states 2147483584 ..
+  // 2147483646).
+  std::uint64_t smallest_states = 0;
+  std::uint64_t largest_states = 0;
   bool zero_occurs = false;
   bool one_occurs = false;
   // The largest difference between adjacent returned values (their double

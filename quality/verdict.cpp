@@ -47,13 +47,21 @@ std::string spectral_words(const SpectralTest& test) {
          format("%.3f", test.worst_figure_of_merit) + ")";
 }
 
-std::string bit_words(const LowBitPeriods& bits) {
+// The lowest bit of floor(u 2^32) with a short period: "bit 2 repeats after
+// 2 steps"; a period of 1 step is a bit that never changes, "bit 0 is
+// constant".
+std::string bit_words(const GeneratorAnalysis& a) {
+  const LowBitPeriods& bits = a.low_bits;
   if (bits.stopped) return "low bits incomplete";
   for (int k = 0; k < 32; ++k) {
+    if (bits.period[k] == 1) return "bit " + std::to_string(k) + " is constant";
     if (bits.period[k] < bits.sequence_period) {
       return "bit " + std::to_string(k) + " repeats after " + std::to_string(bits.period[k]) +
-             (bits.period[k] == 1 ? " step" : " steps");
+             " steps";
     }
+  }
+  if (const std::string zeros = zero_bits_note(a); !zeros.empty()) {
+    return "every bit has the full period, but " + zeros;
   }
   return "every bit has the full period";
 }
@@ -61,17 +69,46 @@ std::string bit_words(const LowBitPeriods& bits) {
 }  // namespace
 
 const char* spectral_rating(double worst_figure_of_merit) {
-  if (worst_figure_of_merit >= 0.75) return "good";
-  if (worst_figure_of_merit >= 0.5) return "fair";
-  if (worst_figure_of_merit >= 0.1) return "poor";
+  if (worst_figure_of_merit >= good_figure_of_merit) return "good";
+  if (worst_figure_of_merit >= fair_figure_of_merit) return "fair";
+  if (worst_figure_of_merit >= poor_figure_of_merit) return "poor";
   return "failed";
 }
 
+const char* rating_range(double worst_figure_of_merit) {
+  if (worst_figure_of_merit >= good_figure_of_merit) return "from 0.75";
+  if (worst_figure_of_merit >= fair_figure_of_merit) return "0.5 to 0.75";
+  if (worst_figure_of_merit >= poor_figure_of_merit) return "0.1 to 0.5";
+  return "below 0.1";
+}
+
+std::string zero_bits_note(const GeneratorAnalysis& analysis) {
+  // RANPS returns singles of 24 significant bits: a u in [2^-(j+1), 2^-j) is
+  // a multiple of 2^-(j+24), so floor(u 2^32) is a multiple of 2^(8-j), and
+  // bit k (0..7) is 0 for every u from 2^(k-8) up. Each bit still has the
+  // full period, from the few smaller values.
+  if (analysis.selection != Selection::ranps) return {};
+  return "bit k = 0..7 is 0 for every u from 2^(k-8) up (a single's 24 bits): bit 0 in all but "
+         "1/256 of the values, bits 0..7 together from 1/2 up";
+}
+
+bool judged_by_size(const GeneratorAnalysis& analysis) {
+  return analysis.period.length < smallest_judged_period;
+}
+
+std::string rating_thresholds_note() {
+  return "Spectral ratings of the worst S_t: good from 0.75 (Knuth's threshold), fair from 0.5, "
+         "poor from 0.1, failed below; a period below 2^24 (16777216) is too small, whatever "
+         "the lattice.";
+}
+
 std::string verdict(const GeneratorAnalysis& a) {
-  std::string line = a.name + ": " + period_words(a);
+  std::string line = a.name + ": ";
+  if (judged_by_size(a)) line += "too small, judged by its size first (period below 2^24); ";
+  line += period_words(a);
   if (a.values) line += "; " + value_words(*a.values);
   line += "; " + spectral_words(a.spectral);
-  line += "; " + bit_words(a.low_bits);
+  line += "; " + bit_words(a);
   if (a.stopped) line += " (stopped early)";
   return line;
 }

@@ -542,8 +542,8 @@ TEST(HostileArguments, UsageErrorsAreOneLineWithWhatTheyEchoEscaped) {
       {{"compare", "-n", "1\n2"}, "1\\n2"},
       {{"compare", "-n", "10", "-s", "1,\x1b]0;title\x07"}, "\\e]0;title\\x07"},
       // Empty or odd values that are no selection, count or file.
-      {{"compare", "-n", "10", "-s", "1,,2"}, "--selections"},
-      {{"compare", "-n", "10", "-s", "0x1"}, "--selections"},
+      {{"compare", "-n", "10", "-s", "1,,2"}, "--selection:"},
+      {{"compare", "-n", "10", "-s", "0x1"}, "--selection:"},
       {{"run", "-s", "0x1", "-n", "10"}, "--selection"},
       {{"run", "-s", "1", "-n", "10", "-o", ""}, "--output"},
   };

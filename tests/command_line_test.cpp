@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -83,8 +84,11 @@ TEST(CommandLineOptions, StatusAndFirstLine) {
     std::string first_line;  // a regular expression for the whole first line
   } cases[] = {
       // Help and version
-      {{"--help"}, 0, true, "rngcmp compares the cost of four pseudo-random number generators."},
-      {{"-h"}, 0, true, "rngcmp compares the cost of four pseudo-random number generators."},
+      {{"--help"},
+       0,
+       true,
+       "rngcmp compares what pseudo-random number generators cost and are worth."},
+      {{"-h"}, 0, true, "rngcmp compares what pseudo-random number generators cost and are worth."},
       {{"compare", "--help"}, 0, true, "Repeated timed runs of the selections.*"},
       {{"run", "-h"}, 0, true, "One timed run of one selection.*"},
       {{"--version"}, 0, true, R"(rngcmp [0-9]+\.[0-9]+(\.[0-9]+)?)"},
@@ -112,11 +116,24 @@ TEST(CommandLineOptions, StatusAndFirstLine) {
       // Selections, runs, formats
       {{"run", "-s", "5", "-n", "10"}, 2, false, "rngcmp: --selection.*"},
       {{"run", "-s", "0", "-n", "10"}, 2, false, "rngcmp: --selection.*"},
-      {{"compare", "-n", "10", "-s", "1,5"}, 2, false, "rngcmp: --selections.*"},
+      {{"compare", "-n", "10", "-s", "1,5"}, 2, false, "rngcmp: --selection: '5' .*"},
       {{"compare", "-n", "10", "-s", "2,2"},
        2,
        false,
-       "rngcmp: --selections: selection 2 is given twice.*"},
+       "rngcmp: --selection: selection 2 is given twice.*"},
+      // -s is --selection in every command; --selections, the name compare and
+      // quality had before, is still read, and the messages name --selection.
+      {{"compare", "-n", "10", "--selections", "2,2"},
+       2,
+       false,
+       "rngcmp: --selection: selection 2 is given twice.*"},
+      {{"--selections=1"}, 2, false, "rngcmp: --selection is an option of run, compare.*"},
+      {{"--runs=3"},
+       2,
+       false,
+       R"(rngcmp: --runs is an option of compare, e\.g\. rngcmp compare --runs \.\.\. .*)"},
+      {{"run", "--selections", "9", "-n", "10"}, 2, false, "rngcmp: --selection: '9' .*"},
+      {{"show", "--selections", "2", "f.json"}, 2, false, "rngcmp: .*--selection.*show --help.*"},
       {{"compare", "-n", "10", "--runs", "0"}, 2, false, "rngcmp: --runs.*"},
       {{"compare", "-n", "10", "--warmup", "-1"}, 2, false, "rngcmp: --warmup.*"},
       {{"compare", "-n", "10", "--format", "xml"}, 2, false, "rngcmp: --format.*"},
@@ -132,6 +149,8 @@ TEST(CommandLineOptions, StatusAndFirstLine) {
        true,
        "rngcmp .* compare: 1000 numbers per run, 1 run after 1 warm-up"},
       {{"compare", "--count=1'000", "--selections=4", "--format", "csv"}, 0, true, "selection,.*"},
+      {{"compare", "--count=1'000", "--selection=4", "--format", "csv"}, 0, true, "selection,.*"},
+      {{"run", "--count=1'000", "--selection=4", "--format", "csv"}, 0, true, "selection,.*"},
   };
   for (const auto& c : cases) {
     std::string line_of_arguments;
@@ -160,13 +179,9 @@ TEST(CommandLineOptions, HelpNamesTheClocks) {
 }
 
 TEST(CommandLineOptions, EveryHelpAndTheListingFit80Columns) {
-  const std::vector<std::vector<std::string>> commands = {{"--help"},
-                                                          {"run", "--help"},
-                                                          {"compare", "--help"},
-                                                          {"stream", "--help"},
-                                                          {"list", "--help"},
-                                                          {"show", "--help"},
-                                                          {"list"}};
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"},         {"run", "--help"},  {"compare", "--help"}, {"stream", "--help"},
+      {"list", "--help"}, {"show", "--help"}, {"quality", "--help"}, {"list"}};
   for (const auto& arguments : commands) {
     const ChildResult result = rngcmp(arguments);
     EXPECT_EQ(result.status, 0) << arguments[0];
@@ -180,6 +195,85 @@ TEST(CommandLineOptions, EveryHelpAndTheListingFit80Columns) {
   EXPECT_EQ(misplaced.err.rfind("rngcmp: -s is an option of run, compare, stream and quality", 0),
             0u)
       << misplaced.err;
+}
+
+// The note on the dialogue ends the program's own help and no command's.
+TEST(CommandLineOptions, OnlyTheProgramsHelpSpeaksOfTheDialogue) {
+  const std::string note =
+      "Without arguments rngcmp runs its interactive dialogue, whose SECONDS is the\n"
+      "difference of two local times of day in hundredths of a second.\n";
+  EXPECT_TRUE(rngcmp({"--help"}).out.ends_with(note));
+  for (const char* command : {"run", "compare", "show", "list", "stream", "quality"}) {
+    const ChildResult help = rngcmp({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_EQ(help.out.find("dialogue, whose SECONDS"), std::string::npos) << command;
+  }
+}
+
+// The help, the manual page and the README say the same: the manual's NAME is
+// the help's first line, each synopsis lists every command once, and every
+// option a command's help shows is in both documents under the same name.
+TEST(CommandLineOptions, HelpManualPageAndReadmeAgree) {
+  const std::filesystem::path source =
+      testing_support::golden_directory.parent_path().parent_path();
+  const auto text_of = [](const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    EXPECT_TRUE(stream) << file;
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+  };
+  // The manual page as its words read: troff writes a hyphen as "\-".
+  const std::string manual =
+      std::regex_replace(text_of(source / "doc" / "rngcmp.1.in"), std::regex(R"(\\-)"), "-");
+  const std::string readme = text_of(source / "README.md");
+  // The synopses: the manual's section, the README's block of command lines.
+  const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    EXPECT_NE(start, std::string::npos) << from;
+    return start == std::string::npos ? std::string()
+                                      : text.substr(start, text.find(to, start) - start);
+  };
+  const std::string manual_synopsis = between(manual, ".SH SYNOPSIS\n", ".SH DESCRIPTION\n");
+  const std::string readme_synopsis = between(readme, "\n    rngcmp run ", "\n    OUTPUT:");
+  const auto count_of = [](const std::string& text, const std::string& pattern) {
+    const std::regex expression(pattern, std::regex::multiline);
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), expression),
+                         std::sregex_iterator());
+  };
+
+  // "rngcmp compares what ... worth." beside "rngcmp - compare what ... worth".
+  const std::string help = rngcmp({"--help"}).out;
+  const std::string summary = first_line(help);
+  ASSERT_TRUE(summary.starts_with("rngcmp compares ") && summary.ends_with(".")) << summary;
+  const std::string what = summary.substr(16, summary.size() - 17);
+  EXPECT_NE(manual.find(".SH NAME\nrngcmp - compare " + what + "\n"), std::string::npos) << what;
+
+  std::vector<std::string> commands;
+  const std::string listing = help.substr(help.find("Subcommands:\n"));
+  static const std::regex command_line(R"(\n  ([a-z]+) +[A-Z])");
+  for (auto match = std::sregex_iterator(listing.begin(), listing.end(), command_line);
+       match != std::sregex_iterator(); ++match) {
+    commands.push_back((*match)[1]);
+  }
+  EXPECT_EQ(commands.size(), 6u) << help;
+  // An option word stands alone: "-s" is not the start of "--start".
+  const auto alone = [](const std::string& word) { return "(^|[^-\\w])" + word + "(?![-\\w])"; };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(count_of(manual_synopsis, "^\\.B rngcmp " + command + "$"), 1);
+    EXPECT_EQ(count_of(readme_synopsis, "^    rngcmp " + command + "( |$)"), 1);
+    const std::string options = rngcmp({command, "--help"}).out;
+    static const std::regex option_line(R"(\n  (-[A-Za-z],)?(--[a-z][a-z0-9-]*))");
+    for (auto match = std::sregex_iterator(options.begin(), options.end(), option_line);
+         match != std::sregex_iterator(); ++match) {
+      if ((*match)[2] == "--help") continue;
+      for (const std::string& name : {(*match)[1].str(), (*match)[2].str()}) {
+        if (name.empty()) continue;
+        const std::string word = name.ends_with(",") ? name.substr(0, name.size() - 1) : name;
+        EXPECT_GT(count_of(manual, alone(word)), 0) << word << " is not in the manual page";
+        EXPECT_GT(count_of(readme, alone(word)), 0) << word << " is not in the README";
+      }
+    }
+  }
 }
 
 // --- run against the dialogue ------------------------------------------------
@@ -236,7 +330,13 @@ TEST(CommandLineRun, SameExtremesAndStateAsTheDialogue) {
         values.push_back(row[i]);
       }
     }
-    EXPECT_EQ(values, dialogue_values(c.selection, c.count));
+    // The CSV's state is an integer: DSEED, a whole number in the dialogue's
+    // real layout, as that integer.
+    std::vector<std::string> expected = dialogue_values(c.selection, c.count);
+    if (c.selection == 3) {
+      expected[2] = std::to_string(static_cast<std::int64_t>(std::stod(expected[2])));
+    }
+    EXPECT_EQ(values, expected);
   }
 }
 
@@ -277,7 +377,7 @@ TEST(CommandLineExports, JsonReadsBackExactly) {
   ASSERT_EQ(result.status, 0) << result.err;
   const nlohmann::json document = nlohmann::json::parse(result.out);
 
-  EXPECT_EQ(document.at("schema_version"), 1);
+  EXPECT_EQ(document.at("schema_version"), 2);
   EXPECT_EQ(document.at("tool").at("name"), "rngcmp");
   EXPECT_TRUE(std::regex_match(std::string(document.at("tool").at("version")),
                                std::regex(R"([0-9]+\.[0-9]+(\.[0-9]+)?)")));

@@ -207,17 +207,35 @@ const InjectedFailure injected_failures[] = {
     {10, 7, -0.0f, "N, Y =          7    0.000000E+00"},  // zero of either sign
 };
 
+// An engine of singles whose state counts its calls: call `failing_call`
+// gives y, every other call `other`, or 1/16 of the calls when other is 0.
+struct CountingEngine {
+  using result_type = float;
+  using state_type = std::int32_t;
+  std::int32_t calls = 0;
+  std::int32_t failing_call = 0;
+  float y = 0.0f;
+  float other = 0.0f;
+  float next() {
+    ++calls;
+    if (calls == failing_call) return y;
+    return other != 0.0f ? other : 0.0625f * static_cast<float>(calls);
+  }
+  std::uint32_t next_u32() { return 0; }
+  void jump(std::uint64_t n) { calls += static_cast<std::int32_t>(n); }
+  std::int32_t state() const { return calls; }
+  friend bool operator==(const CountingEngine&, const CountingEngine&) = default;
+};
+
 TEST(RangeFailure, StopsTheLoopAtItsIndexThenWritesTheRecordAndStops) {
   for (const InjectedFailure& c : injected_failures) {
-    // Every other call gives 0.25; the state counts the calls.
-    std::int32_t state = 0;
+    // Every other call gives 0.25.
+    CountingEngine engine{0, c.failing_call, c.y, 0.25f};
     float largest = 0.5f;
     float smallest = 0.5f;
     const driver::RangeFailure failure =
-        driver::draw_checked_loop(c.count, state, largest, smallest, [&](std::int32_t& calls) {
-          ++calls;
-          return calls == c.failing_call ? c.y : 0.25f;
-        });
+        driver::draw_checked_loop(c.count, engine, largest, smallest);
+    const std::int32_t state = engine.state();
     ASSERT_TRUE(failure.failed) << c.record;
     EXPECT_EQ(failure.n, c.failing_call) << c.record;
     EXPECT_EQ(bits_of(failure.y), bits_of(c.y)) << c.record;
@@ -258,16 +276,12 @@ TEST(RangeFailure, TheTimedRunWritesTheRecordAndStops) {
 }
 
 TEST(RangeFailure, NoneWhenEveryNumberIsInside) {
-  std::int32_t state = 0;
+  CountingEngine engine;  // 0.0625 .. 0.625
   float largest = 0.5f;
   float smallest = 0.5f;
-  const driver::RangeFailure failure =
-      driver::draw_checked_loop(10, state, largest, smallest, [](std::int32_t& calls) {
-        ++calls;
-        return 0.0625f * static_cast<float>(calls);  // 0.0625 .. 0.625
-      });
+  const driver::RangeFailure failure = driver::draw_checked_loop(10, engine, largest, smallest);
   EXPECT_FALSE(failure.failed);
-  EXPECT_EQ(state, 10);
+  EXPECT_EQ(engine.state(), 10);
   EXPECT_EQ(largest, 0.625f);
   EXPECT_EQ(smallest, 0.0625f);
 }

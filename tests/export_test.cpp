@@ -21,7 +21,9 @@
 #include "cli/comparison.hpp"
 #include "cli/export/exports.hpp"
 #include "cli/export/json_schema.hpp"
+#include "cli/generator_choice.hpp"
 #include "cli/progress.hpp"
+#include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
 #include "tests/golden_files.hpp"
 
@@ -143,7 +145,18 @@ TEST(Exports, CsvColumnsHoldTheirOwnValues) {
   EXPECT_EQ(at(2, "max_ns"), "30");
   EXPECT_EQ(at(2, "outliers_slower"), "1");
   EXPECT_EQ(at(2, "outliers_faster"), "0");
-  EXPECT_EQ(at(2, "state"), "1.043618065000000E+009");
+  // DSEED as the integer it is, in a column of integers.
+  EXPECT_EQ(at(2, "state"), "1043618065");
+  EXPECT_EQ(at(1, "state"), "1043618065");
+  EXPECT_EQ(at(1, "sd_ns"), "0");  // five equal runs
+  // What was run, when and where, on every row.
+  for (std::size_t row = 0; row < 4; ++row) {
+    EXPECT_EQ(at(row, "count"), "10000");
+    EXPECT_EQ(at(row, "warmup"), "1");
+    EXPECT_EQ(at(row, "date"), "2026-01-02T03:04:05Z");
+    EXPECT_EQ(at(row, "cpu"), "Example Processor 9000 @ 3.00GHz");
+    EXPECT_EQ(at(row, "next_word"), "");
+  }
   EXPECT_EQ(at(0, "largest"), "9.999029352329220E-001");
   // Without a finished run: empty fields, not zeros.
   EXPECT_EQ(at(3, "runs"), "0");
@@ -219,6 +232,79 @@ TEST(Exports, JsonReadsBackIntoTheSameResult) {
   EXPECT_EQ(single_read.result.selections[3].outcome, single.result.selections[3].outcome);
 }
 
+// A reference generator beside the four: its whole name in every format,
+// never cut; its next 32-bit word named for what it is, never shown as a
+// state; one run without a standard deviation.
+TEST(Exports, AReferenceRowShowsItsWholeNameAndItsNextWord) {
+  Results results = fixed_result();
+  const cli::ChoiceParse parsed = cli::parse_generator_choice("mcg:65539:2147483648:1");
+  ASSERT_TRUE(parsed.choice);
+  results.plan.selections.push_back(*parsed.choice);
+  cli::SelectionRuns row = cli::selection_row(*parsed.choice);
+  row.runs = {{40000, 40000}};
+  // The word 3661979958 = 2^32 - 632987338, kept as its bits.
+  row.outcome = {driver::DoubleExtremes{0.75, 0.25}, driver::IntegerState{-632987338}};
+  results.result.selections.push_back(row);
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+
+  EXPECT_EQ(row.label, "mcg:65539:2147483648:1");
+  const std::string text = cli::export_results(ExportFormat::text, results);
+  EXPECT_NE(text.find("\nmcg:65539:2147483648:1   4.000 ± –        4.000"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("state (reference: next word)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2.500000000000000E-001  next word 3661979958\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-632987338"), std::string::npos) << text;
+
+  const std::string csv = cli::export_results(ExportFormat::csv, results);
+  EXPECT_NE(csv.find("\n,mcg:65539:2147483648:1,mcg:65539:2147483648:1,1,4,,4,4,4,4,2.5e+08,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("2.500000000000000E-001,,1,3661979958,10000,1,"), std::string::npos) << csv;
+
+  const nlohmann::json document =
+      nlohmann::json::parse(cli::export_results(ExportFormat::json, results));
+  const auto& json_row = document.at("selections")[4];
+  EXPECT_EQ(json_row.at("label"), "mcg:65539:2147483648:1");
+  EXPECT_EQ(json_row.at("next_word"), 3661979958u);
+  EXPECT_TRUE(json_row.at("state").is_null());
+  EXPECT_TRUE(json_row.at("state_held_in").is_null());
+  EXPECT_TRUE(json_row.at("wall_ns_per_number").at("standard_deviation").is_null());
+  EXPECT_TRUE(document.at("selections")[0].at("next_word").is_null());
+
+  // Read back, every format is the same again.
+  const Results read = cli::read_json_results(cli::export_results(ExportFormat::json, results));
+  for (const auto& golden : golden_exports) {
+    EXPECT_EQ(cli::export_results(golden.format, read), cli::export_results(golden.format, results))
+        << golden.file;
+  }
+}
+
+// A result written by the version before (schema_version 1) is still read:
+// its rows are those of today's fixed result. Version 1 held a reference
+// generator's next word as a signed state, which is read as that word.
+TEST(Exports, AResultOfSchemaVersionOneIsStillRead) {
+  const Results read = cli::read_json_results(testing_support::golden("exports/fixed_v1.json", ""));
+  const Results results = fixed_result();
+  for (const auto& golden : golden_exports) {
+    if (golden.format == ExportFormat::json) continue;
+    EXPECT_EQ(cli::export_results(golden.format, read), cli::export_results(golden.format, results))
+        << golden.file;
+  }
+  std::string reference = testing_support::golden("exports/fixed_v1.json", "");
+  const std::size_t rows = reference.find("\"selections\": [") + 15;
+  reference.insert(rows, R"(
+    {"selection": null, "name": "pcg32", "label": "pcg32", "generator": "pcg32",
+     "runs_finished": 1, "wall_ns_per_number": null, "cpu_ns_per_number": null,
+     "numbers_per_second": null, "relative": null, "relative_uncertainty": null,
+     "precision": "double", "largest": 0.75, "smallest": 0.25, "state": -632987338,
+     "state_held_in": "int32", "largest_layout": "7.500000000000000E-001",
+     "smallest_layout": "2.500000000000000E-001", "state_layout": "-632987338",
+     "runs": {"wall_ns": [40000], "cpu_ns": [40000]}},)");
+  const Results with_reference = cli::read_json_results(reference);
+  ASSERT_EQ(with_reference.result.selections.size(), 5u);
+  EXPECT_EQ(cli::next_word(with_reference.result.selections[0]), 3661979958u);
+}
+
 TEST(Exports, RunsTooShortForTheClockHaveNoRelativeSpeed) {
   // Every run 0 ns, as a clock coarser than the runs reads them.
   Results results = fixed_result();
@@ -284,8 +370,10 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
   } cases[] = {
       {"", "not an rngcmp result: parse error at line 1, column 1"},
       {"[1, 2]", "not an rngcmp result: the document is not an object"},
-      {replaced("\"schema_version\": 1", "\"schema_version\": 2"),
-       "the result has schema_version 2; this rngcmp reads version 1"},
+      {replaced("\"schema_version\": 2", "\"schema_version\": 3"),
+       "the result has schema_version 3; this rngcmp reads versions 1 to 2"},
+      {replaced("\"schema_version\": 2", "\"schema_version\": 0"),
+       "the result has schema_version 0; this rngcmp reads versions 1 to 2"},
       {replaced("\"count\": 10000", "\"count\": 0"), "not an rngcmp result: count is out of range"},
       {replaced("\"cpu_ns\": [9000, ", "\"cpu_ns\": ["),
        "not an rngcmp result: selections[0].runs.cpu_ns holds 4 times for 5 runs"},

@@ -166,7 +166,14 @@ TEST(FourSelections, PeriodsValuesAndLowBits) {
   const json document = quality_json({"--dimensions", "2"});
   const json& generators = document.at("generators");
   ASSERT_EQ(generators.size(), 4u);
-  EXPECT_EQ(generators.at(0).at("name"), "RANMC");
+  // The command line's names, the routines' beside them.
+  const char* const names[] = {"mcg32", "minstd-int", "minstd-real", "minstd-single"};
+  const char* const labels[] = {"RANMC", "RANPI", "RANPR", "RANPS"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(generators.at(i).at("name"), names[i]);
+    EXPECT_EQ(generators.at(i).at("label"), labels[i]);
+  }
+  EXPECT_EQ(document.at("schema_version"), 1);
 
   // Periods from the group structure. Modulo 2^32 with a multiplier 5 mod 8
   // from an odd start: 2^30, tested on the lattice of modulus 2^30; the
@@ -183,17 +190,22 @@ TEST(FourSelections, PeriodsValuesAndLowBits) {
   // RANMC 2^-63 from 0x80000001 and 1 - 2^-31 from 2^31 - 3; RANPI
   // 2^-31 (1 + 2^-32) from 1 and 1 - 3 2^-32 from 2^31 - 2; RANPR
   // 2^-31 (1 + 2^-31) and 1 - 2^-31; RANPS 0x2FFFFFFD from 1 and
-  // 0x3F7FFFFD (1 - 3 2^-24), first reached at 2147483584.
+  // 0x3F7FFFFD (1 - 3 2^-24), from every state 2147483584 .. 2147483646:
+  // RANPS rounds 16777213 s to a single, whose step near 2^55 is 2^31, and
+  // 2^55 - 3 2^31 is nearest for every s from (2^55 - 3.5 2^31) / 16777213
+  // = 2^31 - 2^30 / (2^24 - 3) = 2147483583.99999.. up: 63 states.
   const struct {
     double smallest;
     std::int64_t smallest_state;
+    std::uint64_t smallest_states;
     double largest;
     std::int64_t largest_state;
+    std::uint64_t largest_states;
   } expected[] = {
-      {0x1p-63, -2147483647, 1 - 0x1p-31, 2147483645},
-      {0x1.00000001p-31, 1, 1 - 3 * 0x1p-32, 2147483646},
-      {0x1.00000002p-31, 1, 1 - 0x1p-31, 2147483646},
-      {0x1.fffffap-32, 1, 0x1.fffffap-1, 2147483584},
+      {0x1p-63, -2147483647, 1, 1 - 0x1p-31, 2147483645, 1},
+      {0x1.00000001p-31, 1, 1, 1 - 3 * 0x1p-32, 2147483646, 1},
+      {0x1.00000002p-31, 1, 1, 1 - 0x1p-31, 2147483646, 1},
+      {0x1.fffffap-32, 1, 1, 0x1.fffffap-1, 2147483584, 63},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     const json& values = generators.at(i).at("values");
@@ -201,6 +213,8 @@ TEST(FourSelections, PeriodsValuesAndLowBits) {
     EXPECT_EQ(values.at("smallest_state"), expected[i].smallest_state) << i;
     EXPECT_EQ(values.at("largest").get<double>(), expected[i].largest) << i;
     EXPECT_EQ(values.at("largest_state"), expected[i].largest_state) << i;
+    EXPECT_EQ(values.at("smallest_states"), expected[i].smallest_states) << i;
+    EXPECT_EQ(values.at("largest_states"), expected[i].largest_states) << i;
     EXPECT_EQ(values.at("zero_occurs"), false);
     EXPECT_EQ(values.at("one_occurs"), false);
     EXPECT_EQ(values.at("complete"), true);
@@ -263,9 +277,11 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
       {{"--dimensions", "9"}, "the largest dimension must lie in 2 .. 8, not 9"},
       {{"--dimensions", "two"}, "'two' is not 2 to 8"},
       {{"--tests", "huge"}, "'huge' is not small, standard or large"},
-      {{"--tests-only"}, "--tests-only needs --tests"},
+      {{"--tests-only"}, "--tests-only needs --tests small|standard|large"},
       {{"--tests", "small", "--tests-only", "--verify"}, "--tests-only leaves out"},
-      {{"-s", "2,2"}, "RANPI is given twice"},
+      {{"-s", "2,2"}, "--selection: RANPI is given twice"},
+      // The long name compare and quality had before, still read.
+      {{"--selections", "2,2"}, "--selection: RANPI is given twice"},
       {{"-s", "5"}, "'5' is not a generator"},
       {{"-s", "1,,2"}, "'' is not a generator"},
       {{"-s", "mt19937"}, "'mt19937' is not a generator"},
@@ -306,12 +322,17 @@ TEST(QualityFormats, TextFitsEightyColumnsAndSaysWhatApplies) {
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* expected :
-       {"RANMC: period 1073741824 (the longest)", "std-mt19937: std::mt19937",
-        "not a congruential generator", "worst S_3 = 0.0075: failed",
-        "below 1e-10 or above 1 - 1e-10", "outside [0.0001, 1 - 0.0001]",
-        "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
+       {"RANMC (mcg32): period 1073741824 (the longest)", "std-mt19937: std::mt19937",
+        "not a congruential generator", "worst S_3 = 0.0075: failed (below 0.1)",
+        "good from 0.75 (Knuth's threshold)", "below 1e-10 or above 1 - 1e-10",
+        "outside [0.0001, 1 - 0.0001]", "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
   }
+  // The battery's columns are headed by the labels, broken after a "-" or a
+  // ":", never inside a word: "std-" over "mt19937".
+  EXPECT_NE(result.out.find("        std-\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("     mt19937\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("mt1993\n"), std::string::npos) << result.out;
 }
 
 TEST(QualityFormats, JsonReadsBackWithIntegersAndTheBattery) {
@@ -370,23 +391,27 @@ std::vector<std::string> csv_fields(const std::string& line) {
   return fields;
 }
 
-TEST(QualityFormats, CsvHasFiveColumnsOnEveryLine) {
+TEST(QualityFormats, CsvHasSixColumnsOnEveryLine) {
   const ChildResult result = every_part_as("csv");
   ASSERT_EQ(result.status, 0) << result.err;
   std::istringstream lines(result.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "generator,section,figure,key,value");
+  EXPECT_EQ(line, "generator,label,section,figure,key,value");
   int nu_squared = 0, gap_rows = 0;
   while (std::getline(lines, line)) {
     const std::vector<std::string> fields = csv_fields(line);
-    ASSERT_EQ(fields.size(), 5u) << line;
-    if (fields[2] == "nu_squared" && fields[0] == "mcg:65539:2147483648:1" && fields[3] == "3") {
-      EXPECT_EQ(fields[4], "118");
+    ASSERT_EQ(fields.size(), 6u) << line;
+    if (fields[3] == "nu_squared" && fields[0] == "mcg:65539:2147483648:1" && fields[4] == "3") {
+      EXPECT_EQ(fields[1], "mcg:65539:2147483648:1");
+      EXPECT_EQ(fields[5], "118");
       ++nu_squared;
     }
+    if (fields[0] == "mcg32") {
+      EXPECT_EQ(fields[1], "RANMC") << line;
+    }
     // The gap test's parameters hold a comma: quoted, read back whole.
-    if (fields[3] == "gap [0, 0.125) longest=64") ++gap_rows;
+    if (fields[4] == "gap [0, 0.125) longest=64") ++gap_rows;
   }
   EXPECT_EQ(nu_squared, 1);
   EXPECT_EQ(gap_rows, 3 * 4);
@@ -484,7 +509,7 @@ TEST(QualityProgress, TheBarNamesTheCommand) {
       {"quality", "-s", "2", "--dimensions", "2", "--progress", "always", "--format", "csv"});
   ASSERT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("\rquality  ["), std::string::npos) << result.err;
-  EXPECT_EQ(result.out.rfind("generator,section", 0), 0u);
+  EXPECT_EQ(result.out.rfind("generator,label,section", 0), 0u);
 }
 
 // --- The SVG -------------------------------------------------------------------

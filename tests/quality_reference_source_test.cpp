@@ -17,7 +17,7 @@ namespace {
 template <typename Engine>
 std::vector<std::uint32_t> drawn_in_order(Engine engine, std::size_t n) {
   std::vector<std::uint32_t> words(n);
-  for (auto& word : words) word = battery::word_of(engine.next_double());
+  for (auto& word : words) word = battery::word_of(engine.next());
   return words;
 }
 

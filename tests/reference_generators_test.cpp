@@ -96,7 +96,7 @@ TEST(StandardEngines, NarrowOutputsGiveTheCanonicalDoublesTopBits) {
   const auto check = [](auto reference) {
     for (int i = 0; i < 1000; ++i) {
       auto copy = reference;
-      const double u = copy.next_double();
+      const double u = copy.next();
       const std::uint32_t word = reference.next_u32();
       ASSERT_EQ(word, static_cast<std::uint32_t>(std::floor(std::ldexp(u, 32))));
       ASSERT_TRUE(copy == reference);
@@ -121,7 +121,7 @@ TEST(SelectionTwo, SameStatesAsRanpiAndMinstdRand0) {
   std::int32_t seed = 1;
   for (int i = 0; i < 200000; ++i) {
     generators::RANPI(seed);
-    mcg.step();
+    mcg.next();
     const auto output = standard();
     ASSERT_EQ(mcg.state(), static_cast<std::uint64_t>(seed)) << i;
     ASSERT_EQ(output, static_cast<std::uint64_t>(seed)) << i;
@@ -174,7 +174,7 @@ TEST(Pcg, DocumentedFirstOutputs32) {
   // The period is 2^64: a jump of 2^64 - 6 goes back six steps.
   generator.discard(~std::uint64_t{0} - 5);
   for (const std::uint32_t value : expected) {
-    EXPECT_EQ(generator.next_double(), std::ldexp(static_cast<double>(value), -32));
+    EXPECT_EQ(generator.next(), std::ldexp(static_cast<double>(value), -32));
   }
 }
 
@@ -187,7 +187,7 @@ TEST(Pcg, DocumentedFirstOutputs64) {
     const std::uint64_t low = words.next_u32();
     const std::uint64_t high = words.next_u32();
     EXPECT_EQ(high << 32 | low, value);
-    EXPECT_EQ(doubles.next_double(), std::ldexp(static_cast<double>(value >> 11), -53));
+    EXPECT_EQ(doubles.next(), std::ldexp(static_cast<double>(value >> 11), -53));
   }
 }
 
@@ -211,30 +211,12 @@ std::vector<generators::Reference> every_reference() {
   return all;
 }
 
-TEST(EveryReference, JumpOfNDoublesIsNDraws) {
-  for (const std::uint64_t n : {1u, 7u, 1000u}) {
-    for (auto jumped : every_reference()) {
-      auto drawn = jumped;
-      generators::jump_doubles(jumped, n);
-      std::visit(
-          [n](auto& engine) {
-            for (std::uint64_t i = 0; i < n; ++i) generators::draw(engine);
-          },
-          drawn);
-      EXPECT_EQ(generators::reference_name(drawn), generators::reference_name(jumped));
-      const double a = std::visit([](auto& e) { return generators::draw(e); }, jumped);
-      const double b = std::visit([](auto& e) { return generators::draw(e); }, drawn);
-      EXPECT_EQ(a, b) << generators::reference_name(jumped) << " n " << n;
-    }
-  }
-}
-
 TEST(EveryReference, DoublesInUnitInterval) {
   for (auto generator : every_reference()) {
     std::visit(
         [](auto& engine) {
           for (int i = 0; i < 100000; ++i) {
-            const double u = generators::draw(engine);
+            const double u = engine.next();
             ASSERT_TRUE(u >= 0.0 && u < 1.0) << u;
           }
         },
@@ -387,7 +369,7 @@ TEST(Mcg, RanduFirstStates) {
   // RANDU from 1: 65539, 393225, 1769499, 7077969, 26542323, as published.
   ParametricMcg randu(McgParameters{65539, 2147483648, 1});
   for (const std::uint64_t expected : {65539u, 393225u, 1769499u, 7077969u, 26542323u}) {
-    const double u = randu.next_double();
+    const double u = randu.next();
     EXPECT_EQ(randu.state(), expected);
     EXPECT_EQ(u, std::ldexp(static_cast<double>(expected), -31));  // exact for m = 2^31
     EXPECT_EQ(randu.word(), expected * 2);
@@ -404,7 +386,7 @@ TEST(Mcg, SmallGeneratorsAgainstBruteForce) {
     std::uint64_t x = p.start;
     for (std::uint64_t n = 1; n <= 2000; ++n) {
       x = p.multiplier * x % p.modulus;
-      const double u = generator.next_double();
+      const double u = generator.next();
       ASSERT_EQ(generator.state(), x);
       ASSERT_TRUE(is_nearest(u, cpp_int(x), cpp_int(p.modulus)));
       ASSERT_EQ(generator.word(), (cpp_int(x) << 32) / p.modulus);

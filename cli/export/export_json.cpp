@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -161,7 +162,14 @@ void write_statistics(JsonWriter& out, const Summary& summary, std::string_view 
   };
   out.raw("{");
   field("mean", summary.mean);
-  field("standard_deviation", summary.standard_deviation);
+  // One run has no standard deviation.
+  out.raw(fmt::format("\n{}  \"standard_deviation\": ", indent));
+  if (summary.count > 1) {
+    out.number(summary.standard_deviation);
+  } else {
+    out.raw("null");
+  }
+  out.raw(",");
   field("median", summary.median);
   field("min", summary.minimum);
   field("max", summary.maximum);
@@ -171,14 +179,15 @@ void write_statistics(JsonWriter& out, const Summary& summary, std::string_view 
 
 // "largest", "smallest" and "state" as numbers, and beside them the same
 // values in the dialogue's layout as strings; all null before a finished run.
-void write_outcome(JsonWriter& out, const std::optional<RunOutcome>& outcome) {
+// A reference generator's row has no state here but its next 32-bit word.
+void write_outcome(JsonWriter& out, const SelectionRuns& row) {
   constexpr std::string_view indent = "\n      ";
+  const std::optional<RunOutcome>& outcome = row.outcome;
   if (!outcome) {
     out.raw(fmt::format(
         "{0}\"precision\": null,{0}\"largest\": null,{0}\"smallest\": null,{0}\"state\": "
-        "null,{0}\"state_held_in\": null,{0}\"largest_layout\": null,{0}\"smallest_layout\": "
-        "null,{0}\"state_layout\": "
-        "null,",
+        "null,{0}\"state_held_in\": null,{0}\"next_word\": null,{0}\"largest_layout\": "
+        "null,{0}\"smallest_layout\": null,{0}\"state_layout\": null,",
         indent));
     return;
   }
@@ -188,6 +197,16 @@ void write_outcome(JsonWriter& out, const std::optional<RunOutcome>& outcome) {
   // The shortest decimal of a single reads back to the same single.
   out.raw(fmt::format("{}\"largest\": {},", indent, texts.largest_shortest));
   out.raw(fmt::format("{}\"smallest\": {},", indent, texts.smallest_shortest));
+  if (const std::optional<std::uint32_t> word = next_word(row)) {
+    out.raw(fmt::format("{0}\"state\": null,{0}\"state_held_in\": null,{0}\"next_word\": {1},",
+                        indent, *word));
+    out.raw(fmt::format("{}\"largest_layout\": ", indent));
+    out.string(texts.largest);
+    out.raw(fmt::format(",{}\"smallest_layout\": ", indent));
+    out.string(texts.smallest);
+    out.raw(fmt::format(",{}\"state_layout\": null,", indent));
+    return;
+  }
   // DSEED is a whole number below 2^31, so it is written exactly as an integer.
   std::int64_t state = 0;
   if (const auto* real = std::get_if<driver::RealState>(&outcome->state)) {
@@ -199,6 +218,7 @@ void write_outcome(JsonWriter& out, const std::optional<RunOutcome>& outcome) {
   out.raw(
       fmt::format("{}\"state_held_in\": \"{}\",", indent,
                   std::holds_alternative<driver::RealState>(outcome->state) ? "double" : "int32"));
+  out.raw(fmt::format("{}\"next_word\": null,", indent));
   out.raw(fmt::format("{}\"largest_layout\": ", indent));
   out.string(texts.largest);
   out.raw(fmt::format(",{}\"smallest_layout\": ", indent));
@@ -317,7 +337,7 @@ void export_json(const Results& results, const ExportSink& sink) {
       out.raw("null");
     }
     out.raw(",");
-    write_outcome(out, row.outcome);
+    write_outcome(out, row);
     out.raw("\n      \"runs\": {\n        \"wall_ns\": ");
     write_times(out, row.runs, [](const TimedRun& run) { return run.wall_ns; });
     out.raw(",\n        \"cpu_ns\": ");

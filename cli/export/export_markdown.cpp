@@ -36,11 +36,15 @@ std::string export_markdown(const Results& results) {
       text += fmt::format("| {} | – | – | – | – | – | – | – | 0 |\n", name);
       continue;
     }
+    // One run has no standard deviation.
+    const std::string deviation = summary.wall.count > 1
+                                      ? fmt::format("{:.3f}", summary.wall.standard_deviation)
+                                      : std::string("–");
     text +=
-        fmt::format("| {} | {:.3f} ± {:.3f} | {:.3f} | {:.3f} | {:.3f} | {:.3f} | {} | {} | {} |\n",
-                    name, summary.wall.mean, summary.wall.standard_deviation, summary.wall.median,
-                    summary.wall.minimum, summary.wall.maximum, summary.cpu.mean,
-                    millions_per_second_text(summary), relative_text(summary), summary.wall.count);
+        fmt::format("| {} | {:.3f} ± {} | {:.3f} | {:.3f} | {:.3f} | {:.3f} | {} | {} | {} |\n",
+                    name, summary.wall.mean, deviation, summary.wall.median, summary.wall.minimum,
+                    summary.wall.maximum, summary.cpu.mean, millions_per_second_text(summary),
+                    relative_text(summary), summary.wall.count);
   }
   return text;
 }

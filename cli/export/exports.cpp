@@ -2,22 +2,6 @@
 
 namespace cli {
 
-std::string_view format_name(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::csv:
-      return "csv";
-    case ExportFormat::json:
-      return "json";
-    case ExportFormat::markdown:
-      return "markdown";
-    case ExportFormat::svg:
-      return "svg";
-    case ExportFormat::text:
-      break;
-  }
-  return "text";
-}
-
 void write_export(ExportFormat format, const Results& results, const ExportSink& sink) {
   switch (format) {
     case ExportFormat::csv:

@@ -5,6 +5,7 @@
 // result into the very bytes the measurement wrote.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,27 @@ namespace cli {
 
 enum class ExportFormat { text, csv, json, markdown, svg };
 
+// The formats by their names on the command line (--format, --export-*), in
+// the order the help lists them; text, the table, first.
+struct ExportFormatName {
+  std::string_view name;
+  ExportFormat format;
+};
+inline constexpr std::array<ExportFormatName, 5> export_formats = {{
+    {"text", ExportFormat::text},
+    {"csv", ExportFormat::csv},
+    {"json", ExportFormat::json},
+    {"markdown", ExportFormat::markdown},
+    {"svg", ExportFormat::svg},
+}};
+
 // The format's name on the command line: "markdown".
-std::string_view format_name(ExportFormat format);
+constexpr std::string_view format_name(ExportFormat format) {
+  for (const ExportFormatName& row : export_formats) {
+    if (row.format == format) return row.name;
+  }
+  return {};
+}
 
 // Everything an export shows. The program's version and commit are those
 // of the binary that measured, which `show` may not be.

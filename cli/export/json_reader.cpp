@@ -96,7 +96,7 @@ float single_of(double value) {
   return candidate;
 }
 
-std::optional<RunOutcome> outcome_of(const json& row, const std::string& where) {
+std::optional<RunOutcome> outcome_of(const json& row, const std::string& where, int version) {
   const json& precision = member(row, "precision", where);
   if (precision.is_null()) return std::nullopt;
   const std::string kind = text_of(precision, where + ".precision");
@@ -109,6 +109,16 @@ std::optional<RunOutcome> outcome_of(const json& row, const std::string& where) 
     outcome.extremes = driver::DoubleExtremes{largest, smallest};
   } else {
     reject(where + ".precision is neither \"single\" nor \"double\"");
+  }
+  // A reference generator's next word (version 2), kept as its bits in an
+  // IntegerState as the comparison keeps it; version 1 wrote those bits as
+  // a signed state.
+  if (version >= 2) {
+    if (const json& word = member(row, "next_word", where); !word.is_null()) {
+      outcome.state = driver::IntegerState{static_cast<std::int32_t>(static_cast<std::uint32_t>(
+          integer_of(word, where + ".next_word", 0, std::numeric_limits<std::uint32_t>::max())))};
+      return outcome;
+    }
   }
   const std::int64_t state = integer_of(member(row, "state", where), where + ".state",
                                         std::numeric_limits<std::int32_t>::min(),
@@ -125,7 +135,7 @@ std::optional<RunOutcome> outcome_of(const json& row, const std::string& where) 
   return outcome;
 }
 
-SelectionRuns row_of(const json& row, const std::string& where) {
+SelectionRuns row_of(const json& row, const std::string& where, int version) {
   SelectionRuns runs;
   const json& selection = member(row, "selection", where);
   runs.selection =
@@ -135,7 +145,7 @@ SelectionRuns row_of(const json& row, const std::string& where) {
   runs.name = text_of(member(row, "name", where), where + ".name");
   runs.label = text_of(member(row, "label", where), where + ".label");
   runs.description = text_of(member(row, "generator", where), where + ".generator");
-  runs.outcome = outcome_of(row, where);
+  runs.outcome = outcome_of(row, where, version);
   const json& times = member(row, "runs", where);
   const json& wall = member(times, "wall_ns", where + ".runs");
   const json& cpu = member(times, "cpu_ns", where + ".runs");
@@ -168,10 +178,10 @@ Results read_json_results(std::string_view text) {
   }
   const int version = static_cast<int>(
       integer_of(member(document, "schema_version", "the document"), "schema_version", 0, 1 << 30));
-  if (version != json_schema_version) {
+  if (version < oldest_json_schema_version || version > json_schema_version) {
     throw ResultFormatError(
-        fmt::format("the result has schema_version {}; this rngcmp reads version {}", version,
-                    json_schema_version));
+        fmt::format("the result has schema_version {}; this rngcmp reads versions {} to {}",
+                    version, oldest_json_schema_version, json_schema_version));
   }
   Results results;
   const json& tool = member(document, "tool", "the document");
@@ -217,7 +227,7 @@ Results read_json_results(std::string_view text) {
   const json& rows = member(document, "selections", "the document");
   if (!rows.is_array()) reject("selections is not an array");
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    SelectionRuns row = row_of(rows[i], fmt::format("selections[{}]", i));
+    SelectionRuns row = row_of(rows[i], fmt::format("selections[{}]", i), version);
     if (row.runs.size() > static_cast<std::size_t>(results.plan.runs)) {
       reject(fmt::format("selections[{}] has more runs than the plan's {}", i, results.plan.runs));
     }

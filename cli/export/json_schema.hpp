@@ -11,8 +11,12 @@
 namespace cli {
 
 // Raised with every change of a field's name, type or meaning; a reader
-// takes only the version it knows. 1: the first with numbers as numbers.
-inline constexpr int json_schema_version = 1;
+// takes the versions it knows. 1: the first with numbers as numbers. 2: a
+// reference generator's row holds its next 32-bit word as next_word (state
+// null), where version 1 held that word as a signed state; a label is never
+// cut; standard_deviation is null for one run.
+inline constexpr int json_schema_version = 2;
+inline constexpr int oldest_json_schema_version = 1;
 
 // The most a result document may hold: 256 MiB, several times the largest a
 // comparison writes (four million runs, some tens of MB).

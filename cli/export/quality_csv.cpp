@@ -2,6 +2,7 @@
 
 #include "cli/export/quality_exports.hpp"
 #include "cli/export/quality_figures.hpp"
+#include "quality/verdict.hpp"
 
 namespace cli {
 
@@ -21,15 +22,16 @@ std::string field(const std::string& text) {
 class Rows {
  public:
   template <typename Value>
-  void add(const std::string& generator, const char* section, const char* figure,
+  void add(const QualitySubject& generator, const char* section, const char* figure,
            const std::string& key, const Value& value) {
-    text_ += fmt::format("{},{},{},{},{}\n", field(generator), section, figure, field(key),
-                         field(fmt::format("{}", value)));
+    text_ += fmt::format("{},{},{},{},{},{}\n", field(generator.name), field(generator.label),
+                         section, figure, field(key), field(fmt::format("{}", value)));
   }
-  std::string text_ = "generator,section,figure,key,value\n";
+  // The command line's name of the generator and its label beside it.
+  std::string text_ = "generator,label,section,figure,key,value\n";
 };
 
-void add_analysis(Rows& rows, const std::string& name, const quality::GeneratorAnalysis& a) {
+void add_analysis(Rows& rows, const QualitySubject& name, const quality::GeneratorAnalysis& a) {
   rows.add(name, "period", "length", "", a.period.length);
   rows.add(name, "period", "longest", "", a.period.largest);
   if (a.walk) rows.add(name, "period", "walk_confirmed", "", a.walk->confirmed() ? 1 : 0);
@@ -41,6 +43,8 @@ void add_analysis(Rows& rows, const std::string& name, const quality::GeneratorA
     rows.add(name, "values", "smallest_state", "", v.smallest_state);
     rows.add(name, "values", "largest", "", exact_text(v.largest));
     rows.add(name, "values", "largest_state", "", v.largest_state);
+    rows.add(name, "values", "smallest_states", "", v.smallest_states);
+    rows.add(name, "values", "largest_states", "", v.largest_states);
     rows.add(name, "values", "zero_occurs", "", v.zero_occurs ? 1 : 0);
     rows.add(name, "values", "one_occurs", "", v.one_occurs ? 1 : 0);
     rows.add(name, "values", "largest_gap", "", exact_text(v.largest_gap));
@@ -63,6 +67,9 @@ void add_analysis(Rows& rows, const std::string& name, const quality::GeneratorA
   }
   rows.add(name, "spectral", "worst_figure_of_merit", fmt::format("{}", a.spectral.worst_dimension),
            figure_text(a.spectral.worst_figure_of_merit, 6));
+  rows.add(name, "spectral", "rating", "",
+           quality::spectral_rating(a.spectral.worst_figure_of_merit));
+  rows.add(name, "verdict", "too_small", "", quality::judged_by_size(a) ? 1 : 0);
 }
 
 }  // namespace
@@ -70,7 +77,7 @@ void add_analysis(Rows& rows, const std::string& name, const quality::GeneratorA
 std::string quality_csv(const QualityReport& report) {
   Rows rows;
   for (const QualityEntry& entry : report.entries) {
-    if (entry.analysis) add_analysis(rows, entry.subject.name, *entry.analysis);
+    if (entry.analysis) add_analysis(rows, entry.subject, *entry.analysis);
   }
   if (report.battery) {
     const battery::BatteryReport& battery = *report.battery;
@@ -79,7 +86,7 @@ std::string quality_csv(const QualityReport& report) {
       for (std::size_t g = 0; g < battery.generators.size(); ++g) {
         const auto& result = battery.results[row][g];
         if (!result) continue;
-        const std::string& name = battery.generators[g];
+        const QualitySubject& name = report.entries[g].subject;
         rows.add(name, "battery", "statistic", label, result->statistic);
         rows.add(name, "battery", "p_value", label, figure_text(result->p_value, 4));
         rows.add(name, "battery", "p_left", label, figure_text(result->p_left, 4));
@@ -87,7 +94,7 @@ std::string quality_csv(const QualityReport& report) {
       }
     }
   }
-  if (report.interrupted) rows.add("", "status", "interrupted", "", 1);
+  if (report.interrupted) rows.add(QualitySubject{}, "status", "interrupted", "", 1);
   return rows.text_;
 }
 

@@ -66,6 +66,11 @@ std::string period_rule_text(const quality::GeneratorAnalysis& analysis);
 // The lattice the spectral test took: "x <- 663608941 x mod 1073741824 (m/4: ...)".
 std::string lattice_text(const quality::SpectralTest& test);
 
+// The states that give one extreme value of a scan, the lowest `first` and
+// `count` of them in the scan's increasing order: "state 1"; "63 states,
+// 2147483584 .. 2147483646"; RANMC's "2 states, -5 .. -1 in steps of 4".
+std::string states_text(const quality::ValueScan& scan, std::int64_t first, std::uint64_t count);
+
 // "1 step", "64 steps".
 std::string steps_text(std::uint64_t steps);
 

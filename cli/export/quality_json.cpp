@@ -14,6 +14,11 @@ using json = nlohmann::ordered_json;
 // Figures in floating point from exact integers keep 6 significant digits,
 // p-values 4: the same text on every target (see rounded).
 constexpr int figure_digits = 6;
+
+// 1: the first to carry a version; generators named as the command line
+// names them ("minstd-int"), the routine's name beside it as "label".
+// Earlier files have no schema_version and name the four "RANMC" .. "RANPS".
+constexpr int quality_json_schema_version = 1;
 constexpr int p_digits = 4;
 
 const char* rule_name(quality::PeriodRule rule) {
@@ -57,6 +62,8 @@ json values_json(const quality::ValueScan& scan) {
           {"smallest_state", scan.smallest_state},
           {"largest", scan.largest},
           {"largest_state", scan.largest_state},
+          {"smallest_states", scan.smallest_states},
+          {"largest_states", scan.largest_states},
           {"zero_occurs", scan.zero_occurs},
           {"one_occurs", scan.one_occurs},
           {"largest_gap", scan.largest_gap},
@@ -93,12 +100,14 @@ json spectral_json(const quality::SpectralTest& test) {
           {"dimensions", dimensions},
           {"worst_dimension", test.worst_dimension},
           {"worst_figure_of_merit", rounded(test.worst_figure_of_merit, figure_digits)},
-          {"rating", quality::spectral_rating(test.worst_figure_of_merit)}};
+          {"rating", quality::spectral_rating(test.worst_figure_of_merit)},
+          {"rating_range", quality::rating_range(test.worst_figure_of_merit)}};
 }
 
 json generator_json(const QualityReport& report, std::size_t index) {
   const QualityEntry& entry = report.entries[index];
   json generator = {{"name", entry.subject.name},
+                    {"label", entry.subject.label},
                     {"description", entry.subject.description},
                     {"congruential", entry.subject.parameters.has_value()}};
   if (entry.subject.parameters) {
@@ -109,6 +118,7 @@ json generator_json(const QualityReport& report, std::size_t index) {
   if (entry.analysis) {
     const quality::GeneratorAnalysis& a = *entry.analysis;
     generator["verdict"] = a.verdict;
+    generator["too_small"] = quality::judged_by_size(a);
     generator["period"] = period_json(a);
     if (a.values) generator["values"] = values_json(*a.values);
     if (a.low_bits.sequence_period != 0) generator["low_bits"] = low_bits_json(a.low_bits);
@@ -166,7 +176,8 @@ std::string quality_json(const QualityReport& report) {
   const QualityPlan& plan = report.plan;
   json names = json::array();
   for (const QualitySubject& subject : plan.subjects) names.push_back(subject.name);
-  json document = {{"command", "quality"},
+  json document = {{"schema_version", quality_json_schema_version},
+                   {"command", "quality"},
                    {"version", build_info::version},
                    {"interrupted", report.interrupted},
                    {"options",
@@ -181,6 +192,11 @@ std::string quality_json(const QualityReport& report) {
     generators.push_back(generator_json(report, i));
   }
   document["generators"] = generators;
+  document["ratings"] = {{"good", quality::good_figure_of_merit},
+                         {"fair", quality::fair_figure_of_merit},
+                         {"poor", quality::poor_figure_of_merit},
+                         {"too_small_below_period", quality::smallest_judged_period},
+                         {"note", quality::rating_thresholds_note()}};
   if (report.battery) document["battery"] = battery_json(report);
   return document.dump(2) + "\n";
 }

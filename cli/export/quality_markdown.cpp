@@ -27,7 +27,7 @@ std::string summary_table(const QualityReport& report) {
   for (const QualityEntry& entry : report.entries) {
     if (!entry.analysis) {
       text +=
-          fmt::format("| {} | | | | | {} | |\n", cell(entry.subject.name),
+          fmt::format("| {} | | | | | {} | |\n", cell(entry.subject.shown_name()),
                       entry.subject.parameters ? "not analysed" : "not a congruential generator");
       continue;
     }
@@ -39,16 +39,16 @@ std::string summary_table(const QualityReport& report) {
             : *std::min_element(a.low_bits.period.begin(), a.low_bits.period.end());
     std::string bits;
     if (a.low_bits.sequence_period != 0) {
-      bits = shortest_bit == a.low_bits.sequence_period
-                 ? "all full"
-                 : fmt::format("shortest period {}", shortest_bit);
+      bits = shortest_bit == a.low_bits.sequence_period ? "all full"
+             : shortest_bit == 1                        ? std::string("a constant bit")
+                                 : fmt::format("shortest period {}", shortest_bit);
     }
     text += fmt::format("| {} | {} | {} | {} | S_{} = {:.4f} | {} | {} |\n", cell(a.name),
                         a.period.length, a.period.largest, distinct, a.spectral.worst_dimension,
                         rounded(a.spectral.worst_figure_of_merit, 4),
                         quality::spectral_rating(a.spectral.worst_figure_of_merit), bits);
   }
-  return text;
+  return text + "\n" + quality::rating_thresholds_note() + "\n";
 }
 
 std::string spectral_table(const quality::GeneratorAnalysis& a) {
@@ -71,10 +71,11 @@ std::string spectral_table(const quality::GeneratorAnalysis& a) {
 
 std::string values_list(const quality::ValueScan& v) {
   return fmt::format(
-      "- {} distinct numbers over {} states; smallest {} (state {}), largest {} (state {}); "
+      "- {} distinct numbers over {} states; smallest {} ({}), largest {} ({}); "
       "0 {}, 1 {}; largest gap {} (above {}); at most {} states per number\n",
-      v.distinct_values, v.states, exact_text(v.smallest), v.smallest_state, exact_text(v.largest),
-      v.largest_state, v.zero_occurs ? "occurs" : "never occurs",
+      v.distinct_values, v.states, exact_text(v.smallest),
+      states_text(v, v.smallest_state, v.smallest_states), exact_text(v.largest),
+      states_text(v, v.largest_state, v.largest_states), v.zero_occurs ? "occurs" : "never occurs",
       v.one_occurs ? "occurs" : "never occurs", exact_text(v.largest_gap), exact_text(v.gap_from),
       v.most_states_per_value);
 }
@@ -85,7 +86,9 @@ std::string battery_table_text(const QualityReport& report) {
       fmt::format("## Battery {}\n\n{} numbers of each generator. {}\n\n| Test | Law |",
                   battery::level_name(*report.plan.tests), battery::battery_numbers(battery.rows),
                   thresholds_note());
-  for (const std::string& name : battery.generators) text += fmt::format(" {} |", cell(name));
+  for (std::size_t g = 0; g < battery.generators.size(); ++g) {
+    text += fmt::format(" {} |", cell(report.entries[g].subject.shown_name()));
+  }
   text += "\n|---|---|";
   for (std::size_t g = 0; g < battery.generators.size(); ++g) text += "---:|";
   text += "\n";
@@ -124,7 +127,8 @@ std::string quality_markdown(const QualityReport& report) {
     for (const QualityEntry& entry : report.entries) {
       if (!entry.analysis) continue;
       const quality::GeneratorAnalysis& a = *entry.analysis;
-      text += fmt::format("## {}\n\n{}\n\n", cell(entry.subject.name), entry.subject.description);
+      text += fmt::format("## {}\n\n{}\n\n", cell(entry.subject.shown_name()),
+                          entry.subject.description);
       text += fmt::format("Verdict: {}\n\n", a.verdict);
       text += fmt::format("- period {}, {}\n", factored(a.period.length, a.period.length_factors),
                           period_rule_text(a));
@@ -137,12 +141,16 @@ std::string quality_markdown(const QualityReport& report) {
           std::all_of(a.low_bits.period.begin(), a.low_bits.period.end(),
                       [&](std::uint64_t p) { return p == a.low_bits.sequence_period; });
       if (a.low_bits.sequence_period != 0 && bits_full) {
-        text += fmt::format("- every bit of floor(u 2^32) has the full period {}\n",
-                            a.low_bits.sequence_period);
+        const std::string zeros = quality::zero_bits_note(a);
+        text += fmt::format("- every bit of floor(u 2^32) has the full period {}{}\n",
+                            a.low_bits.sequence_period, zeros.empty() ? "" : "; but " + zeros);
       } else if (a.low_bits.sequence_period != 0) {
         std::string periods;
         for (std::size_t k = 0; k < a.low_bits.period.size(); ++k) {
-          periods += fmt::format("{}{}: {}", k == 0 ? "" : ", ", k, a.low_bits.period[k]);
+          // A period of 1 step: the bit never changes.
+          periods += a.low_bits.period[k] == 1
+                         ? fmt::format("{}{}: constant", k == 0 ? "" : ", ", k)
+                         : fmt::format("{}{}: {}", k == 0 ? "" : ", ", k, a.low_bits.period[k]);
         }
         text += fmt::format("- periods of bits 0 (lowest) to 31 of floor(u 2^32): {}\n", periods);
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "cli/export/quality_exports.hpp"
 #include "cli/export/quality_figures.hpp"
@@ -50,6 +51,34 @@ std::string wrapped(std::string_view first, std::string_view rest, std::string_v
   return out + "\n";
 }
 
+// A generator's name over lines of at most `width` columns, broken after a
+// "-" or a ":" where the name has one, so that no word is cut:
+//   ("std-minstd-rand0", 10) -> "std-" "minstd-" "rand0" -> "std-" / "minstd-" / "rand0";
+//   pieces that fit together share a line: ("std-mt19937", 10) -> "std-" / "mt19937".
+// A piece longer than a line is cut at the line's end.
+std::vector<std::string> name_lines(std::string_view name, std::size_t width) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < name.size()) {
+    std::size_t end = name.find_first_of("-:", start);
+    end = end == std::string_view::npos ? name.size() : end + 1;
+    for (std::size_t from = start; from < end; from += width) {
+      pieces.emplace_back(name.substr(from, std::min(width, end - from)));
+    }
+    start = end;
+  }
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces) {
+    if (!lines.empty() && lines.back().size() + piece.size() <= width) {
+      lines.back() += piece;
+    } else {
+      lines.push_back(piece);
+    }
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
 // A labelled paragraph: "Period      ..." with the label in 12 columns.
 std::string labelled(std::string_view label, std::string_view text) {
   return wrapped(fmt::format("{:<12}", label), std::string(12, ' '), text);
@@ -84,12 +113,13 @@ std::string values_paragraph(const quality::ValueScan& scan) {
     return labelled("Values", fmt::format("the scan stopped after {} states.", scan.states));
   }
   std::string text = fmt::format(
-      "{} distinct numbers over the {} states of the period ({:.1f}%); smallest {} (state {}), "
-      "largest {} (state {}); 0 {}, 1 {}; the largest gap between adjacent values is {} (above "
+      "{} distinct numbers over the {} states of the period ({:.1f}%); smallest {} ({}), "
+      "largest {} ({}); 0 {}, 1 {}; the largest gap between adjacent values is {} (above "
       "{}).",
       scan.distinct_values, scan.states,
       100.0 * static_cast<double>(scan.distinct_values) / static_cast<double>(scan.states),
-      exact_text(scan.smallest), scan.smallest_state, exact_text(scan.largest), scan.largest_state,
+      exact_text(scan.smallest), states_text(scan, scan.smallest_state, scan.smallest_states),
+      exact_text(scan.largest), states_text(scan, scan.largest_state, scan.largest_states),
       scan.zero_occurs ? "occurs" : "never occurs", scan.one_occurs ? "occurs" : "never occurs",
       exact_text(scan.largest_gap), exact_text(scan.gap_from));
   if (scan.most_states_per_value > 1) {
@@ -101,14 +131,16 @@ std::string values_paragraph(const quality::ValueScan& scan) {
   return labelled("Values", text);
 }
 
-std::string low_bits_paragraph(const quality::LowBitPeriods& bits) {
+std::string low_bits_paragraph(const quality::GeneratorAnalysis& a) {
+  const quality::LowBitPeriods& bits = a.low_bits;
   if (bits.stopped) return labelled("Low bits", "stopped before every bit was done.");
   const bool all_full = std::all_of(bits.period.begin(), bits.period.end(),
                                     [&](std::uint64_t p) { return p == bits.sequence_period; });
   if (all_full) {
-    return labelled("Low bits", fmt::format("each of the 32 bits of floor(u 2^32) has the full "
-                                            "period {}.",
-                                            bits.sequence_period));
+    const std::string zeros = quality::zero_bits_note(a);
+    return labelled("Low bits",
+                    fmt::format("each of the 32 bits of floor(u 2^32) has the full period {}{}.",
+                                bits.sequence_period, zeros.empty() ? "" : "; but " + zeros));
   }
   std::string text = labelled("Low bits",
                               "the period of each bit k of floor(u 2^32), bit 0 the "
@@ -116,7 +148,10 @@ std::string low_bits_paragraph(const quality::LowBitPeriods& bits) {
   for (int k = 0; k < 32; k += 4) {
     text += std::string(12, ' ');
     for (int j = k; j < k + 4; ++j) {
-      text += fmt::format("{:>3}: {:<12}", j, bits.period[static_cast<std::size_t>(j)]);
+      // A period of 1 step: the bit never changes.
+      const std::uint64_t period = bits.period[static_cast<std::size_t>(j)];
+      text += period == 1 ? fmt::format("{:>3}: {:<12}", j, "constant")
+                          : fmt::format("{:>3}: {:<12}", j, period);
     }
     while (text.back() == ' ') text.pop_back();
     text += "\n";
@@ -134,9 +169,10 @@ std::string spectral_paragraph(const quality::SpectralTest& test) {
                         fmt::format("{:.4f}", rounded(d.figure_of_merit, 4)), figure_text(d.mu, 4));
   }
   text += wrapped(std::string(12, ' '), std::string(12, ' '),
-                  fmt::format("worst S_{} = {:.4f}: {}.", test.worst_dimension,
+                  fmt::format("worst S_{} = {:.4f}: {} ({}).", test.worst_dimension,
                               rounded(test.worst_figure_of_merit, 4),
-                              quality::spectral_rating(test.worst_figure_of_merit)));
+                              quality::spectral_rating(test.worst_figure_of_merit),
+                              quality::rating_range(test.worst_figure_of_merit)));
   return text;
 }
 
@@ -151,22 +187,22 @@ std::string battery_section(const QualityReport& report) {
   text += wrapped("", "", thresholds_note());
   for (std::size_t first = 0; first < battery.generators.size(); first += generators_per_table) {
     const std::size_t last = std::min(first + generators_per_table, battery.generators.size());
-    // The generators' names over as many header lines as the longest
-    // needs, 10 columns a line above the p-values: "std-minstd" over "-rand0".
+    // The generators' labels (RANMC, pcg32) over as many header lines as
+    // the longest needs, 10 columns a line above the p-values, broken
+    // between words: "std-" / "minstd-" / "rand0", bottom-aligned.
+    std::vector<std::vector<std::string>> names;
     std::size_t header_lines = 1;
     for (std::size_t g = first; g < last; ++g) {
-      header_lines =
-          std::max(header_lines, (battery.generators[g].size() + name_piece - 1) / name_piece);
+      names.push_back(name_lines(report.entries[g].subject.label, name_piece));
+      header_lines = std::max(header_lines, names.back().size());
     }
     text += '\n';
     for (std::size_t line = 0; line < header_lines; ++line) {
       std::string header = fmt::format(
           "{:<{}}", line + 1 == header_lines ? "test / law, statistic" : "", test_column);
-      for (std::size_t g = first; g < last; ++g) {
-        const std::string& name = battery.generators[g];
-        const std::size_t from = line * name_piece;
-        header += fmt::format("{:>{}}  ", from < name.size() ? name.substr(from, name_piece) : "",
-                              name_piece);
+      for (const std::vector<std::string>& lines : names) {
+        const std::size_t blank = header_lines - lines.size();
+        header += fmt::format("{:>{}}  ", line < blank ? "" : lines[line - blank], name_piece);
       }
       while (!header.empty() && header.back() == ' ') header.pop_back();
       text += header + '\n';
@@ -202,8 +238,9 @@ std::string battery_section(const QualityReport& report) {
   text += "\n";
   for (std::size_t g = 0; g < battery.generators.size(); ++g) {
     const VerdictCounts counts = verdict_counts(battery, g);
-    std::string line = fmt::format("{}: {} pass, {} suspect, {} fail", battery.generators[g],
-                                   counts.pass, counts.suspect, counts.fail);
+    std::string line =
+        fmt::format("{}: {} pass, {} suspect, {} fail", report.entries[g].subject.shown_name(),
+                    counts.pass, counts.suspect, counts.fail);
     if (counts.missing > 0) line += fmt::format(", {} not finished", counts.missing);
     text += wrapped("", "  ", line + ".");
   }
@@ -222,9 +259,11 @@ std::string quality_text(const QualityReport& report) {
     any_analysis = true;
     text += wrapped("", "  ", entry.analysis->verdict + ".");
   }
+  if (any_analysis) text += wrapped("", "", quality::rating_thresholds_note());
   for (const QualityEntry& entry : report.entries) {
     text += '\n';
-    text += wrapped("", "  ", fmt::format("{}: {}", entry.subject.name, entry.subject.description));
+    text += wrapped("", "  ",
+                    fmt::format("{}: {}", entry.subject.shown_name(), entry.subject.description));
     if (!entry.analysis) {
       if (!report.plan.exact) continue;
       text += labelled("", entry.subject.parameters
@@ -236,7 +275,7 @@ std::string quality_text(const QualityReport& report) {
     const quality::GeneratorAnalysis& a = *entry.analysis;
     text += period_paragraph(a);
     if (a.values) text += values_paragraph(*a.values);
-    if (!a.stopped || a.low_bits.sequence_period != 0) text += low_bits_paragraph(a.low_bits);
+    if (!a.stopped || a.low_bits.sequence_period != 0) text += low_bits_paragraph(a);
     text += spectral_paragraph(a.spectral);
   }
   if (report.battery) {
