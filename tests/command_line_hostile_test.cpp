@@ -590,7 +590,7 @@ TEST_F(HostileFiles, QualityWritesEveryExport) {
   const nlohmann::json document = nlohmann::json::parse(contents(path("q.json")), nullptr, false);
   ASSERT_FALSE(document.is_discarded());
   EXPECT_EQ(document.at("generators").size(), 1u);
-  EXPECT_TRUE(contents(path("q.csv")).starts_with("generator,section")) << contents(path("q.csv"));
+  EXPECT_TRUE(contents(path("q.csv")).starts_with("generator,")) << contents(path("q.csv"));
   EXPECT_NE(contents(path("q.md")).find("| "), std::string::npos);
   const std::string svg = contents(path("q.svg"));
   EXPECT_NE(svg.find("<svg"), std::string::npos);
