@@ -53,11 +53,11 @@ std::uint64_t battery_numbers(std::span<const BatteryRow> rows) {
 }
 
 std::vector<BatteryGenerator> selection_generators() {
-  std::vector<BatteryGenerator> generators;
-  for (int selection = 1; selection <= 4; ++selection) {
-    generators.push_back({selection_name(selection), selection_source(selection)});
+  std::vector<BatteryGenerator> four;
+  for (const generators::Selection& selection : generators::selections) {
+    four.push_back({std::string(selection.routine), selection_source(selection)});
   }
-  return generators;
+  return four;
 }
 
 BatteryReport run_battery(std::span<const BatteryRow> rows,

@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 
+#include "generators/engine.hpp"
+#include "generators/selections.hpp"
 #include "generators/word_of.hpp"
 
 namespace battery {
@@ -27,21 +29,53 @@ using SourceFactory = std::function<std::unique_ptr<NumberSource>(std::uint64_t 
 // floor(u 2^32) of a returned number (generators/word_of.hpp).
 using generators::word_of;
 
-// The four selections from the dialogue's start state 1, each placed by the
-// exact jump-ahead and drawing through the program's own routine:
-// 1 RANMC, 2 RANPI, 3 RANPR, 4 RANPS.
-SourceFactory ranmc_source();
-SourceFactory ranpi_source();
-SourceFactory ranpr_source();
-SourceFactory ranps_source();
-// selection_source(1) .. selection_source(4): the factories above.
-SourceFactory selection_source(int selection);
-// The selections' names as the program shows them, "RANMC" .. "RANPS".
-const char* selection_name(int selection);
+// The next word of an engine's sequence: floor(u 2^32) of its number u; a
+// congruential engine's own word, which is that for the four selections
+// and floor(x 2^32 / m) exactly for mcg:A:M:X (rounding x / m to a double
+// first could cross a whole number).
+template <generators::Engine Engine>
+std::uint32_t next_word(Engine& engine) {
+  if constexpr (generators::CongruentialEngine<Engine>) {
+    return engine.next_u32();
+  } else {
+    return word_of(generators::next_double(engine));
+  }
+}
+
+// An engine's words; the engine carries on from one fill to the next.
+template <generators::Engine Engine>
+class EngineSource final : public NumberSource {
+ public:
+  explicit EngineSource(const Engine& engine) : engine_(engine) {}
+  void fill(std::span<std::uint32_t> words) override {
+    Engine engine = engine_;  // in registers through the loop
+    for (auto& word : words) word = next_word(engine);
+    engine_ = engine;
+  }
+
+ private:
+  Engine engine_;
+};
+
+// The sources of a congruential engine from its state, each placed by the
+// exact jump-ahead.
+template <generators::CongruentialEngine Engine>
+SourceFactory engine_source(const Engine& start) {
+  return [start](std::uint64_t offset) {
+    Engine engine = start;
+    engine.jump(offset);
+    return std::make_unique<EngineSource<Engine>>(engine);
+  };
+}
+
+// A selection from the dialogue's start state 1, drawing through the
+// program's own routine (RANMC, RANPI, RANPR, RANPS).
+SourceFactory selection_source(const generators::Selection& selection);
 
 // x <- multiplier x mod modulus from `seed`, u = x / modulus, so that
-// w = floor(x 2^32 / modulus) exactly; requires 2 <= modulus <= 2^32 and
-// 0 < seed, multiplier < modulus. E.g. RANDU: (65539, 2^31, 1).
+// w = floor(x 2^32 / modulus) exactly; requires 2 <= modulus <= 2^32,
+// 2 <= multiplier < modulus and 0 < seed < modulus. E.g. RANDU: (65539,
+// 2^31, 1).
 SourceFactory congruential_source(std::uint64_t multiplier, std::uint64_t modulus,
                                   std::uint64_t seed);
 

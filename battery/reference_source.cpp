@@ -105,7 +105,7 @@ class ReferenceWords final : public NumberSource {
   void fill(std::span<std::uint32_t> words) override {
     std::visit(
         [words](auto& engine) {
-          for (std::uint32_t& word : words) word = word_of(engine.next());
+          for (std::uint32_t& word : words) word = next_word(engine);
         },
         engine_);
     drawn_ += words.size();
@@ -123,7 +123,7 @@ class ReferenceWords final : public NumberSource {
 
 SourceFactory reference_source(const generators::Reference& generator, std::function<bool()> stop) {
   if (const auto* mcg = std::get_if<generators::ParametricMcg>(&generator)) {
-    return congruential_source(mcg->multiplier(), mcg->modulus().value(), mcg->state());
+    return engine_source(*mcg);
   }
   auto checkpoints = std::make_shared<Checkpoints>(generator, std::move(stop));
   return [checkpoints](std::uint64_t offset) -> std::unique_ptr<NumberSource> {

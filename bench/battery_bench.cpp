@@ -17,7 +17,7 @@ namespace {
 // the last ended.
 void run_blocks(benchmark::State& state, const battery::TestParameters& test) {
   battery::validate(test);
-  auto source = battery::ranpi_source()(0);
+  auto source = battery::selection_source(generators::selections[1])(0);
   std::vector<std::uint64_t> tally(battery::tally_size(test), 0);
   for (auto _ : state) {
     battery::tally_block(test, *source, tally);
@@ -31,7 +31,8 @@ constexpr std::uint64_t block = std::uint64_t{1} << 20;
 
 // The words alone, the cost under every test.
 void words_only(benchmark::State& state) {
-  auto source = battery::selection_source(static_cast<int>(state.range(0)))(0);
+  auto source = battery::selection_source(
+      generators::selections[static_cast<std::size_t>(state.range(0) - 1)])(0);
   std::vector<std::uint32_t> words(4096);
   for (auto _ : state) {
     source->fill(words);

@@ -19,7 +19,10 @@
 
 namespace {
 
-using quality::Selection;
+// The selection of a menu number, 1 to 4.
+const generators::Selection& selection_of(int number) {
+  return generators::selections[static_cast<std::size_t>(number - 1)];
+}
 
 // The thread counts: 1, 2, 4 and every core (argument 0).
 void thread_arguments(benchmark::internal::Benchmark* b) {
@@ -35,7 +38,7 @@ void set_threads_label(benchmark::State& state) {
 // The spectral test of all four selections to t = 8.
 void BM_SpectralTestAllFour(benchmark::State& state) {
   for (auto _ : state) {
-    for (const Selection selection : quality::all_selections) {
+    for (const generators::Selection& selection : generators::selections) {
       benchmark::DoNotOptimize(
           quality::spectral_test_of(quality::selection_parameters(selection), 8));
     }
@@ -44,8 +47,9 @@ void BM_SpectralTestAllFour(benchmark::State& state) {
 BENCHMARK(BM_SpectralTestAllFour)->Unit(benchmark::kMicrosecond);
 
 // The walk of a whole period through the selection's routine.
-template <Selection selection>
+template <int number>
 void BM_WalkWholePeriod(benchmark::State& state) {
+  const generators::Selection& selection = selection_of(number);
   const std::uint64_t period = quality::period_of(quality::selection_parameters(selection)).length;
   const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
@@ -56,13 +60,14 @@ void BM_WalkWholePeriod(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * period));
   set_threads_label(state);
 }
-BENCHMARK_TEMPLATE(BM_WalkWholePeriod, Selection::ranmc)->Apply(thread_arguments)->Iterations(2);
-BENCHMARK_TEMPLATE(BM_WalkWholePeriod, Selection::ranpi)->Apply(thread_arguments)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_WalkWholePeriod, 1)->Apply(thread_arguments)->Iterations(2);
+BENCHMARK_TEMPLATE(BM_WalkWholePeriod, 2)->Apply(thread_arguments)->Iterations(1);
 
 // The value scan of a quarter of the states (the whole scan takes four
 // times as long).
-template <Selection selection>
+template <int number>
 void BM_ValueScanQuarter(benchmark::State& state) {
+  const generators::Selection& selection = selection_of(number);
   const std::uint64_t states = quality::scan_state_count(selection) / 4;
   const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
@@ -71,27 +76,25 @@ void BM_ValueScanQuarter(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * states));
   set_threads_label(state);
 }
-BENCHMARK_TEMPLATE(BM_ValueScanQuarter, Selection::ranmc)->Apply(thread_arguments)->Iterations(1);
-BENCHMARK_TEMPLATE(BM_ValueScanQuarter, Selection::ranpi)->Apply(thread_arguments)->Iterations(1);
-BENCHMARK_TEMPLATE(BM_ValueScanQuarter, Selection::ranpr)->Apply(thread_arguments)->Iterations(1);
-BENCHMARK_TEMPLATE(BM_ValueScanQuarter, Selection::ranps)->Apply(thread_arguments)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ValueScanQuarter, 1)->Apply(thread_arguments)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ValueScanQuarter, 2)->Apply(thread_arguments)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ValueScanQuarter, 3)->Apply(thread_arguments)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ValueScanQuarter, 4)->Apply(thread_arguments)->Iterations(1);
 
 // The low-bit periods of each selection on every core.
-template <Selection selection>
+template <int number>
 void BM_LowBitPeriods(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(quality::low_bit_periods(selection, 0, nullptr));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quality::low_bit_periods(selection_of(number), 0, nullptr));
+  }
 }
-BENCHMARK_TEMPLATE(BM_LowBitPeriods, Selection::ranmc)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_LowBitPeriods, Selection::ranps)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_LowBitPeriods, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_LowBitPeriods, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pairs of RANPI in [0, 0.001]^2.
 void BM_PairsInSquare(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quality::pairs_in_square(Selection::ranpi, {0, 0, 0.001}));
+    benchmark::DoNotOptimize(quality::pairs_in_square(selection_of(2), {0, 0, 0.001}));
   }
 }
 BENCHMARK(BM_PairsInSquare)->Unit(benchmark::kMillisecond);

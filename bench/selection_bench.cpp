@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("reference/mcg:65539:2147483648", reference_generator,
                                generators::Reference{generators::ParametricMcg{
-                                   generators::McgParameters{65539, 2147483648, 1}}});
+                                   generators::CongruentialParameters{65539, 2147483648, 1}}});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   unsigned long long left = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : ~0ull;
-  auto source = battery::selection_source(selection)(0);
+  auto source =
+      battery::selection_source(generators::selections[static_cast<std::size_t>(selection - 1)])(0);
   std::vector<std::uint32_t> words(1 << 16);
   std::vector<unsigned char> bytes(words.size() * 4);
   unsigned long long written = 0;

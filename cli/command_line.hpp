@@ -1,4 +1,5 @@
-// The command-line mode: rngcmp run, compare and list.
+// The command-line mode: the process's set-up, the parse (cli/parser.hpp)
+// and the command it asks for.
 #pragma once
 
 namespace cli {

@@ -37,8 +37,8 @@ struct RunOptions {
 
 // rngcmp compare -n COUNT [-s SEL,...] [--runs R] [--warmup W]
 struct CompareOptions {
-  std::vector<GeneratorChoice> selections = {GeneratorChoice(1), GeneratorChoice(2),
-                                             GeneratorChoice(3), GeneratorChoice(4)};
+  std::vector<GeneratorChoice> selections = {generators::selections[0], generators::selections[1],
+                                             generators::selections[2], generators::selections[3]};
   std::int32_t count = 0;  // 1 to 2147483647
   int runs = 10;           // 1 to 1000000
   int warmup = 1;          // 0 to 1000000

@@ -18,7 +18,7 @@ namespace cli {
 
 SelectionRuns selection_row(const GeneratorChoice& generator) {
   SelectionRuns row;
-  row.selection = generator.selection;
+  row.selection = generator.is_selection() ? generator.selection()->number : 0;
   row.name = generator.name;
   row.label = generator.label();
   row.description = generator.description();
@@ -102,7 +102,7 @@ void check_same_outcome(const GeneratorChoice& generator, const RunOutcome& firs
                         const RunOutcome& now) {
   if (!(first == now)) {
     const std::string what = generator.is_selection()
-                                 ? "selection " + std::to_string(generator.selection)
+                                 ? "selection " + std::to_string(generator.selection()->number)
                                  : generator.name;
     throw InternalError("two runs of " + what + " ended with different extremes or state");
   }
@@ -138,9 +138,9 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, RunObserver& observe
       TimedRun run;
       RunOutcome outcome;
       const bool finished =
-          generator.reference
-              ? one_reference_run(*generator.reference, plan.count, observer, run, outcome)
-              : one_run(generator.selection, plan.count, observer, draw, run, outcome);
+          generator.reference()
+              ? one_reference_run(*generator.reference(), plan.count, observer, run, outcome)
+              : one_run(generator.selection()->number, plan.count, observer, draw, run, outcome);
       if (!finished) {
         result.interrupted = true;
         return result;

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cassert>
 #include <utility>
 
 #include "generators/parametric_mcg.hpp"
@@ -10,34 +9,27 @@
 
 namespace cli {
 
-namespace {
+GeneratorChoice::GeneratorChoice(const generators::Selection& selection)
+    : generator(selection), name(selection.name) {}
 
-const generators::Selection& entry_of(std::int32_t number) {
-  assert(number >= 1 && number <= static_cast<std::int32_t>(generators::selections.size()));
-  return generators::selections[static_cast<std::size_t>(number - 1)];
-}
-
-}  // namespace
-
-GeneratorChoice::GeneratorChoice(std::int32_t number)
-    : selection(number), name(entry_of(number).name) {}
-
-GeneratorChoice::GeneratorChoice(generators::Reference generator)
-    : reference(std::move(generator)), name(generators::reference_name(*reference)) {}
+GeneratorChoice::GeneratorChoice(generators::Reference reference)
+    : generator(std::move(reference)), name(generators::reference_name(*this->reference())) {}
 
 std::string GeneratorChoice::label() const {
-  if (is_selection()) return std::string(entry_of(selection).label);
+  if (const generators::Selection* chosen = selection()) return std::string(chosen->label);
   return name;
 }
 
 std::string GeneratorChoice::description() const {
-  if (is_selection()) return std::string(entry_of(selection).description());
-  return generators::reference_description(*reference);
+  if (const generators::Selection* chosen = selection()) {
+    return std::string(chosen->description());
+  }
+  return generators::reference_description(*reference());
 }
 
 ChoiceParse parse_generator_choice(std::string_view word) {
   if (const std::optional<generators::Selection> selection = generators::find_selection(word)) {
-    return {GeneratorChoice(selection->number), ""};
+    return {GeneratorChoice(*selection), ""};
   }
   generators::ReferenceParse parsed = generators::parse_reference(word);
   if (parsed.generator) return {GeneratorChoice(std::move(*parsed.generator)), ""};

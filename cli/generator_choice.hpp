@@ -7,24 +7,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "generators/reference_engines.hpp"
+#include "generators/selections.hpp"
 
 namespace cli {
 
 struct GeneratorChoice {
   GeneratorChoice() = default;
-  // One of the four, by its number (1 to 4): a selection number names a
-  // generator wherever one is asked for.
-  GeneratorChoice(std::int32_t number);  // NOLINT(google-explicit-constructor)
+  // One of the four: a selection names a generator wherever one is asked for.
+  GeneratorChoice(const generators::Selection& selection);  // NOLINT(google-explicit-constructor)
   // A reference generator from its start.
   explicit GeneratorChoice(generators::Reference generator);
 
-  std::int32_t selection = 0;                      // 1 to 4; 0 for a reference generator
-  std::optional<generators::Reference> reference;  // default-seeded, or mcg from its X
+  // One of the four (the first when nothing was chosen), or a reference
+  // generator, default-seeded or mcg from its X.
+  std::variant<generators::Selection, generators::Reference> generator{generators::selections[0]};
   std::string name;  // "minstd-int", "std-mt19937", "mcg:65539:2147483648:1"
 
-  bool is_selection() const { return selection != 0; }
+  // The selection, or none for a reference generator.
+  const generators::Selection* selection() const { return std::get_if<0>(&generator); }
+  // The reference generator, or none for a selection.
+  const generators::Reference* reference() const { return std::get_if<1>(&generator); }
+  bool is_selection() const { return selection() != nullptr; }
   // For tables: the selection's label, or the reference's whole name (each
   // table fits it to its column where it shows it).
   std::string label() const;

@@ -256,8 +256,9 @@ void add_selection_option(CLI::App& command, GeneratorChoice& generator) {
 void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& selections) {
   std::string defaults;
   for (const GeneratorChoice& selection : selections) {
-    defaults += (defaults.empty() ? "" : ",") +
-                (selection.is_selection() ? std::to_string(selection.selection) : selection.name);
+    defaults +=
+        (defaults.empty() ? "" : ",") +
+        (selection.is_selection() ? std::to_string(selection.selection()->number) : selection.name);
   }
   command
       .add_option_function<std::vector<std::string>>(
@@ -269,10 +270,10 @@ void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& sele
               for (const GeneratorChoice& earlier : selections) {
                 if (earlier.name == generator.name) {
                   throw CLI::ValidationError(
-                      "--selection",
-                      generator.is_selection()
-                          ? fmt::format("selection {} is given twice", generator.selection)
-                          : fmt::format("{} is given twice", generator.name));
+                      "--selection", generator.is_selection()
+                                         ? fmt::format("selection {} is given twice",
+                                                       generator.selection()->number)
+                                         : fmt::format("{} is given twice", generator.name));
                 }
               }
               selections.push_back(std::move(generator));
@@ -383,10 +384,9 @@ std::string stream_formats_help() {
 
 // The checks of stream that need several options at once.
 void check_stream_plan(const StreamPlan& plan) {
-  const std::int32_t selection = plan.generator.selection;
-  const bool singles =
-      selection != 0 && generators::selections[static_cast<std::size_t>(selection - 1)].sample ==
-                            generators::Sample::single_precision;
+  const generators::Selection* chosen = plan.generator.selection();
+  const std::int32_t selection = chosen != nullptr ? chosen->number : 0;
+  const bool singles = chosen != nullptr && chosen->sample == generators::Sample::single_precision;
   if (plan.format == StreamFormat::f32 && !singles) {
     throw CLI::ValidationError(
         "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
@@ -513,9 +513,10 @@ std::uint64_t whole_number(const std::string& option, const std::string& text) {
 }
 
 QualitySubject subject_of(const GeneratorChoice& choice) {
-  if (choice.is_selection())
-    return selection_subject(static_cast<quality::Selection>(choice.selection));
-  return reference_subject(*choice.reference);
+  if (const generators::Selection* selection = choice.selection()) {
+    return selection_subject(*selection);
+  }
+  return reference_subject(*choice.reference());
 }
 
 // Checks the options together and completes the plan; throws a
@@ -528,7 +529,7 @@ void complete_plan(QualityOptions& options) {
                                "--multiplier and --modulus go together (and --start with them)");
   }
   if (options.choices.empty() && !parameters) {
-    for (const quality::Selection selection : quality::all_selections) {
+    for (const generators::Selection& selection : generators::selections) {
       plan.subjects.push_back(selection_subject(selection));
     }
   }

@@ -44,7 +44,7 @@ bool Progress::interrupted() {
 }
 
 void Progress::begin_run(const GeneratorChoice& generator, bool warmup, int index, int of) {
-  selection_ = generator.selection;
+  selection_ = generator.is_selection() ? generator.selection()->number : 0;
   name_ = generator.name;
   warmup_ = warmup;
   index_ = index;

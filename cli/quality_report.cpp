@@ -40,7 +40,7 @@ std::optional<quality::CongruentialParameters> reference_parameters(
 }
 
 battery::SourceFactory battery_source(const QualitySubject& subject, QualityMeter* meter) {
-  if (subject.selection) return battery::selection_source(static_cast<int>(*subject.selection));
+  if (subject.selection) return battery::selection_source(*subject.selection);
   if (subject.reference) {
     support::WorkMeter* battery_meter = meter;
     return battery::reference_source(*subject.reference, [battery_meter] {
@@ -62,13 +62,11 @@ std::optional<quality::LatticeSquare> square_of(const QualitySubject& subject,
 
 }  // namespace
 
-QualitySubject selection_subject(quality::Selection selection) {
-  const generators::Selection& entry =
-      generators::selections[static_cast<std::size_t>(selection) - 1];
+QualitySubject selection_subject(const generators::Selection& selection) {
   QualitySubject subject;
-  subject.name = std::string(entry.name);
-  subject.label = std::string(quality::selection_name(selection));
-  subject.description = fmt::format("selection {}: {}", entry.number, entry.summary);
+  subject.name = std::string(selection.name);
+  subject.label = std::string(selection.routine);
+  subject.description = fmt::format("selection {}: {}", selection.number, selection.summary);
   subject.selection = selection;
   subject.parameters = quality::selection_parameters(selection);
   return subject;

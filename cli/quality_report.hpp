@@ -28,7 +28,7 @@ struct QualitySubject {
   // the name again for the others.
   std::string label;
   std::string description;  // one line: "selection 1, x <- 663608941 x mod 2^32, double result"
-  std::optional<quality::Selection> selection;
+  std::optional<generators::Selection> selection;
   std::optional<generators::Reference> reference;  // default-seeded, or mcg from its X
   // The recurrence of a congruential generator, which the exact analysis
   // takes; none for the others (battery only).
@@ -52,7 +52,7 @@ struct QualityPlan {
 
 // The subject for a selection 1 .. 4, and for a generator given by
 // parameters (which must pass parameter_error).
-QualitySubject selection_subject(quality::Selection selection);
+QualitySubject selection_subject(const generators::Selection& selection);
 QualitySubject parameters_subject(const quality::CongruentialParameters& parameters);
 // The subject of a reference generator, congruential or not.
 QualitySubject reference_subject(const generators::Reference& reference);

@@ -190,13 +190,11 @@ int stream_numbers(const StreamPlan& plan) {
     if (!skip_items(engine, plan.format, plan.skip)) return stopped();
     return write_in_format(plan.format, engine, plan.count);
   };
-  if (plan.generator.reference) {
-    generators::Reference reference = *plan.generator.reference;
+  if (const generators::Reference* chosen = plan.generator.reference()) {
+    generators::Reference reference = *chosen;
     return std::visit(write, reference);
   }
-  const generators::Selection& selection =
-      generators::selections[static_cast<std::size_t>(plan.generator.selection - 1)];
-  return generators::with_engine(selection, [&](auto engine) {
+  return generators::with_engine(*plan.generator.selection(), [&](auto engine) {
     // Selection 1 takes any 32-bit value, read as the signed state:
     // 4294967295 is -1.
     engine = engine.at(static_cast<std::uint32_t>(plan.start.value_or(1)));

@@ -68,7 +68,7 @@ McgParse parse_mcg(std::string_view text) {
     }
     values[i] = *value;
   }
-  const McgParameters parameters{values[0], values[1], values[2]};
+  const CongruentialParameters parameters{values[0], values[1], values[2]};
   const std::uint64_t m = parameters.modulus;
   if (m < 2 || m > largest_jump_modulus) {
     return fail("the modulus M must be 2 to 4294967296, not " + std::to_string(m));
@@ -89,12 +89,12 @@ McgParse parse_mcg(std::string_view text) {
   return McgParse{parameters, {}};
 }
 
-std::string mcg_name(const McgParameters& parameters) {
+std::string mcg_name(const CongruentialParameters& parameters) {
   return "mcg:" + std::to_string(parameters.multiplier) + ":" + std::to_string(parameters.modulus) +
          ":" + std::to_string(parameters.start);
 }
 
-std::string mcg_description(const McgParameters& parameters) {
+std::string mcg_description(const CongruentialParameters& parameters) {
   const std::string m = std::to_string(parameters.modulus);
   return "multiplicative congruential x <- " + std::to_string(parameters.multiplier) + " x mod " +
          m + " from " + std::to_string(parameters.start) + ", one residue of state; double x/" + m +

@@ -19,12 +19,12 @@ namespace generators {
 
 // The generator's parameters: 2 <= modulus <= 2^32, 2 <= multiplier < modulus,
 // 1 <= start < modulus.
-struct McgParameters {
+struct CongruentialParameters {
   std::uint64_t multiplier = 0;  // a
   std::uint64_t modulus = 0;     // m
   std::uint64_t start = 1;       // x_0
 
-  friend bool operator==(const McgParameters&, const McgParameters&) = default;
+  friend bool operator==(const CongruentialParameters&, const CongruentialParameters&) = default;
 };
 
 // The parameters of the text mcg:A:M[:X] (X the start, 1 when left out), or
@@ -36,7 +36,7 @@ struct McgParameters {
 // whose sequence reaches 0 is refused: from 0 the state stays 0, so every
 // number after it would be 0 (mcg:2:8, mcg:3:6:2).
 struct McgParse {
-  std::optional<McgParameters> parameters;
+  std::optional<CongruentialParameters> parameters;
   std::string error;  // empty when parameters holds a value
 };
 McgParse parse_mcg(std::string_view text);
@@ -56,7 +56,7 @@ class ParametricMcg {
   static constexpr int outputs_per_double = 1;
 
   // Requires parameters accepted by parse_mcg.
-  explicit ParametricMcg(const McgParameters& parameters)
+  explicit ParametricMcg(const CongruentialParameters& parameters)
       : multiplier_(parameters.multiplier),
         modulus_(parameters.modulus),
         inverse_(std::gcd(multiplier_, modulus_.value()) == 1 ? modulus_.inverse(multiplier_) : 0),
@@ -71,7 +71,7 @@ class ParametricMcg {
   std::uint64_t residue() const { return state_; }
 
   // The parameters with the current state as the start.
-  McgParameters parameters() const { return {multiplier_, modulus_.value(), state_}; }
+  CongruentialParameters parameters() const { return {multiplier_, modulus_.value(), state_}; }
 
   // x / m rounded to the nearest double. Where doubles are evaluated as
   // doubles the division is that one rounding (both operands are exact);
@@ -131,10 +131,10 @@ class ParametricMcg {
 };
 
 // The canonical text of a generator: mcg:A:M:X with its current state.
-std::string mcg_name(const McgParameters& parameters);
+std::string mcg_name(const CongruentialParameters& parameters);
 
 // One line for rngcmp list: the recurrence, the state, the double and the
 // 32-bit word.
-std::string mcg_description(const McgParameters& parameters);
+std::string mcg_description(const CongruentialParameters& parameters);
 
 }  // namespace generators

@@ -33,6 +33,8 @@ struct Selection {
 
   // The menu line without its number: "PARK - DBLE PRECISION, INTEGER ARITHMETIC".
   constexpr std::string_view description() const { return menu_line.substr(5); }
+
+  friend constexpr bool operator==(const Selection&, const Selection&) = default;
 };
 
 inline constexpr std::array<Selection, 4> selections = {{

@@ -8,10 +8,10 @@ std::optional<std::string> options_error(const AnalysisOptions& options) {
   return dimension_error(options.largest_dimension);
 }
 
-GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options,
+GeneratorAnalysis analyse(const generators::Selection& selection, const AnalysisOptions& options,
                           support::WorkMeter* meter) {
   GeneratorAnalysis result;
-  result.name = std::string(selection_name(selection));
+  result.name = std::string(selection.routine);
   result.selection = selection;
   result.parameters = selection_parameters(selection);
   result.period = period_of(result.parameters);
@@ -53,14 +53,15 @@ GeneratorAnalysis analyse(const CongruentialParameters& parameters, const Analys
 std::vector<GeneratorAnalysis> analyse_selections(const AnalysisOptions& options,
                                                   support::WorkMeter* meter) {
   std::vector<GeneratorAnalysis> results;
-  for (const Selection selection : all_selections) {
+  for (const generators::Selection& selection : generators::selections) {
     results.push_back(analyse(selection, options, meter));
     if (results.back().stopped) break;
   }
   return results;
 }
 
-std::uint64_t expected_work(Selection selection, const AnalysisOptions& options) {
+std::uint64_t expected_work(const generators::Selection& selection,
+                            const AnalysisOptions& options) {
   std::uint64_t work = options.scan_values ? scan_state_count(selection) : 0;
   if (options.verify) work += period_of(selection_parameters(selection)).length;
   return work;

@@ -27,7 +27,7 @@ struct AnalysisOptions {
 
 struct GeneratorAnalysis {
   std::string name;  // "RANMC", or "x <- 48271 x mod 2147483647"
-  std::optional<Selection> selection;
+  std::optional<generators::Selection> selection;
   CongruentialParameters parameters;
   Period period;
   std::optional<PeriodWalk> walk;  // with verify
@@ -39,7 +39,7 @@ struct GeneratorAnalysis {
 };
 
 // The analysis of a selection; requires options that pass options_error.
-GeneratorAnalysis analyse(Selection selection, const AnalysisOptions& options,
+GeneratorAnalysis analyse(const generators::Selection& selection, const AnalysisOptions& options,
                           support::WorkMeter* meter);
 
 // The analysis of a generator given by parameters that pass parameter_error.
@@ -56,7 +56,7 @@ std::optional<std::string> options_error(const AnalysisOptions& options);
 // The steps the meter will be advanced by (the value scan's states and the
 // verify walk's steps; the short walks of the low bits are not counted), for
 // a progress bar's total.
-std::uint64_t expected_work(Selection selection, const AnalysisOptions& options);
+std::uint64_t expected_work(const generators::Selection& selection, const AnalysisOptions& options);
 std::uint64_t expected_work(const CongruentialParameters& parameters,
                             const AnalysisOptions& options);
 

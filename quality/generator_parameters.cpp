@@ -1,36 +1,13 @@
 #include "quality/generator_parameters.hpp"
 
-#include "generators/congruential.hpp"
-#include "generators/minstd_int.hpp"
 #include "quality/factorization.hpp"
 
 namespace quality {
 
-std::string_view selection_name(Selection selection) {
-  switch (selection) {
-    case Selection::ranmc:
-      return "RANMC";
-    case Selection::ranpi:
-      return "RANPI";
-    case Selection::ranpr:
-      return "RANPR";
-    case Selection::ranps:
-      return "RANPS";
-  }
-  return "?";
-}
-
-CongruentialParameters selection_parameters(Selection selection) {
-  if (selection == Selection::ranmc) {
-    return {static_cast<std::uint32_t>(generators::congruential_multiplier), std::uint64_t{1} << 32,
-            1};
-  }
-  return {generators::minstd_multiplier, generators::minstd_modulus, 1};
-}
-
-std::optional<Selection> selection_from_number(int number) {
-  if (number < 1 || number > 4) return std::nullopt;
-  return static_cast<Selection>(number);
+CongruentialParameters selection_parameters(const generators::Selection& selection) {
+  return generators::with_engine(selection, [](auto engine) {
+    return CongruentialParameters{engine.multiplier(), engine.modulus().value(), engine.residue()};
+  });
 }
 
 std::optional<std::string> parameter_error(const CongruentialParameters& parameters) {

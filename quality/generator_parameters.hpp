@@ -8,35 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "generators/parametric_mcg.hpp"
+#include "generators/selections.hpp"
+
 namespace quality {
 
-// A multiplicative congruential generator x <- multiplier x mod modulus,
-// started at `start`.
-struct CongruentialParameters {
-  std::uint64_t multiplier = 0;
-  std::uint64_t modulus = 0;
-  std::uint64_t start = 1;
+using generators::CongruentialParameters;
 
-  friend bool operator==(const CongruentialParameters&, const CongruentialParameters&) = default;
-};
-
-// The menu's selections, numbered as in the dialogue.
-enum class Selection { ranmc = 1, ranpi = 2, ranpr = 3, ranps = 4 };
-
-inline constexpr Selection all_selections[] = {Selection::ranmc, Selection::ranpi, Selection::ranpr,
-                                               Selection::ranps};
-
-// "RANMC", "RANPI", "RANPR", "RANPS".
-std::string_view selection_name(Selection selection);
-
-// The recurrence behind a selection, from the dialogue's start 1. RANMC's
-// signed 32-bit state is read as its unsigned pattern, modulo 2^32:
+// The recurrence behind a selection's engine, from the dialogue's start 1.
+// RANMC's signed 32-bit state is read as its unsigned pattern, modulo 2^32:
 //   RANMC -> {663608941, 4294967296, 1}, RANPI -> {16807, 2147483647, 1}.
-CongruentialParameters selection_parameters(Selection selection);
-
-// The selection a menu number names: 1 -> RANMC .. 4 -> RANPS; none for
-// other numbers.
-std::optional<Selection> selection_from_number(int number);
+CongruentialParameters selection_parameters(const generators::Selection& selection);
 
 // The largest modulus the exact arithmetic supports (that of the jumps).
 inline constexpr std::uint64_t largest_modulus = std::uint64_t{1} << 32;

@@ -4,10 +4,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
+#include "generators/engine.hpp"
+#include "generators/selections.hpp"
 #include "quality/factorization.hpp"
 #include "quality/period.hpp"
 #include "quality/value_scan.hpp"
@@ -16,7 +14,7 @@
 namespace quality {
 namespace {
 
-// The number a selection's routine returns when it moves to the state at
+// The number an engine's routine returns when it moves to the state at
 // scan position i (called on the predecessor), and the number it returns
 // for the step after that (called on that state).
 struct PairAt {
@@ -24,36 +22,11 @@ struct PairAt {
   double next;
 };
 
-PairAt selection_pair(Selection selection, std::uint64_t i) {
-  const std::int64_t s = scan_state(selection, i);
-  if (selection == Selection::ranmc) {
-    const std::uint64_t m = std::uint64_t{1} << 32;
-    const std::uint64_t inverse =
-        generators::inverse_mod(static_cast<std::uint32_t>(generators::congruential_multiplier), m);
-    auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-        generators::multiply_mod(static_cast<std::uint32_t>(s), inverse, m)));
-    const double u = generators::RANMC(seed);
-    return {u, generators::RANMC(seed)};
-  }
-  const std::uint64_t m = generators::minstd_modulus;
-  const std::uint64_t inverse = generators::inverse_mod(generators::minstd_multiplier, m);
-  auto seed = static_cast<std::int32_t>(
-      generators::multiply_mod(static_cast<std::uint64_t>(s), inverse, m));
-  switch (selection) {
-    case Selection::ranpi: {
-      const double u = generators::RANPI(seed);
-      return {u, generators::RANPI(seed)};
-    }
-    case Selection::ranps: {
-      const double u = generators::RANPS(seed);
-      return {u, generators::RANPS(seed)};
-    }
-    default: {
-      generators::RanprState state(seed);
-      const double u = generators::RANPR(state);
-      return {u, generators::RANPR(state)};
-    }
-  }
+template <generators::CongruentialEngine Engine>
+PairAt pair_at(const Engine& start, const ScanOrder& order, std::uint64_t i) {
+  Engine engine = start.at(order.residue(i)).predecessor();
+  const double u = generators::next_double(engine);
+  return {u, generators::next_double(engine)};
 }
 
 void set_lines(LatticeSquare& result, const SpectralTest& test) {
@@ -112,32 +85,36 @@ std::optional<std::string> square_error(const Square& square) {
   return std::nullopt;
 }
 
-LatticeSquare pairs_in_square(Selection selection, const Square& square, std::size_t limit) {
+LatticeSquare pairs_in_square(const generators::Selection& selection, const Square& square,
+                              std::size_t limit) {
   assert(!square_error(square));
   LatticeSquare result;
   result.square = square;
   set_lines(result, spectral_test_of(selection_parameters(selection), 2));
-  // The first scan position whose number reaches the column, by bisection
-  // over the rising values.
-  std::uint64_t low = 0, high = scan_state_count(selection);
-  while (low < high) {
-    const std::uint64_t middle = low + (high - low) / 2;
-    if (selection_pair(selection, middle).u < square.left) {
-      low = middle + 1;
-    } else {
-      high = middle;
+  generators::with_engine(selection, [&](auto start) {
+    const ScanOrder order = scan_order(start);
+    // The first scan position whose number reaches the column, by bisection
+    // over the rising values.
+    std::uint64_t low = 0, high = order.count;
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      if (pair_at(start, order, middle).u < square.left) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
     }
-  }
-  for (std::uint64_t i = low; i < scan_state_count(selection); ++i) {
-    const PairAt pair = selection_pair(selection, i);
-    if (pair.u > square.left + square.side) break;
-    if (!inside(pair.next, square.bottom, square.side)) continue;
-    if (result.pairs.size() == limit) {
-      result.truncated = true;
-      break;
+    for (std::uint64_t i = low; i < order.count; ++i) {
+      const PairAt pair = pair_at(start, order, i);
+      if (pair.u > square.left + square.side) break;
+      if (!inside(pair.next, square.bottom, square.side)) continue;
+      if (result.pairs.size() == limit) {
+        result.truncated = true;
+        break;
+      }
+      result.pairs.push_back({pair.u, pair.next});
     }
-    result.pairs.push_back({pair.u, pair.next});
-  }
+  });
   return result;
 }
 

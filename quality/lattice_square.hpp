@@ -44,7 +44,7 @@ std::optional<std::string> square_error(const Square& square);
 
 // The pairs of a selection in the square, through its routine; requires a
 // square that passes square_error. At most `limit` pairs.
-LatticeSquare pairs_in_square(Selection selection, const Square& square,
+LatticeSquare pairs_in_square(const generators::Selection& selection, const Square& square,
                               std::size_t limit = std::size_t{1} << 20);
 
 // A one-line message when the pairs of a generator's parameters cannot be

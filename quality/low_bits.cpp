@@ -6,11 +6,9 @@
 #include <cassert>
 #include <vector>
 
-#include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
-#include "generators/word_of.hpp"
+#include "generators/engine.hpp"
+#include "generators/parametric_mcg.hpp"
+#include "generators/selections.hpp"
 #include "quality/factorization.hpp"
 #include "quality/period.hpp"
 #include "support/thread_pool.hpp"
@@ -18,61 +16,24 @@
 namespace quality {
 namespace {
 
-using generators::word_of;
-
-// Word walkers: the state n steps from the start (at), and one call of the
-// generator that advances a state and gives the word of the number returned.
-
-struct ModularWords {
-  std::uint64_t a, m, start;
-  using State = std::uint64_t;
-  State at(std::uint64_t n) const { return generators::congruential_jump(start, a, m, n); }
-  std::uint32_t next(State& x) const {
-    x = a * x % m;
-    return static_cast<std::uint32_t>((x << 32) / m);  // floor(x 2^32 / m), x < m <= 2^32
-  }
-};
-
-struct RanmcWords {
-  using State = std::int32_t;
-  State at(std::uint64_t n) const { return generators::ranmc_jump(1, n); }
-  std::uint32_t next(State& seed) const { return word_of(generators::RANMC(seed)); }
-};
-
-struct RanpiWords {
-  using State = std::int32_t;
-  State at(std::uint64_t n) const { return generators::minstd_jump(1, n); }
-  std::uint32_t next(State& seed) const { return word_of(generators::RANPI(seed)); }
-};
-
-struct RanpsWords {
-  using State = std::int32_t;
-  State at(std::uint64_t n) const { return generators::minstd_jump(1, n); }
-  std::uint32_t next(State& seed) const { return word_of(generators::RANPS(seed)); }
-};
-
-struct RanprWords {
-  using State = generators::RanprState;
-  State at(std::uint64_t n) const { return State(generators::minstd_jump(1, n)); }
-  std::uint32_t next(State& state) const { return word_of(generators::RANPR(state)); }
-};
-
 // Steps between looks at the shared witnesses and the meter.
 constexpr std::uint64_t chunk_steps = std::uint64_t{1} << 14;
 
 // The bits of `wanted` in which w_n and w_(n+shift) differ for some n, by
 // walking two walkers `shift` apart over the whole period (split across
 // threads), ending early once every wanted bit has a witness.
-template <typename Words>
-std::uint32_t differing_bits(const Words& words, std::uint64_t period, std::uint64_t shift,
+template <generators::Engine Engine>
+std::uint32_t differing_bits(const Engine& start, std::uint64_t period, std::uint64_t shift,
                              std::uint32_t wanted, unsigned threads, support::WorkMeter* meter,
                              std::atomic<std::uint64_t>& steps, bool& stopped) {
   std::atomic<std::uint32_t> found{0};
   std::atomic<bool> halted{false};
   support::run_slices(
       period, period < (1u << 16) ? 1 : threads, [&](unsigned, support::Slice slice) {
-        typename Words::State here = words.at(slice.begin);
-        typename Words::State ahead = words.at(slice.begin + shift);
+        Engine here = start;
+        here.jump(slice.begin);
+        Engine ahead = start;
+        ahead.jump(slice.begin + shift);
         std::uint64_t n = slice.begin;
         while (n < slice.end) {
           if (support::stop_requested(meter)) {
@@ -81,7 +42,7 @@ std::uint32_t differing_bits(const Words& words, std::uint64_t period, std::uint
           }
           const std::uint64_t chunk = std::min(chunk_steps, slice.end - n);
           std::uint32_t differ = 0;
-          for (std::uint64_t j = 0; j < chunk; ++j) differ |= words.next(here) ^ words.next(ahead);
+          for (std::uint64_t j = 0; j < chunk; ++j) differ |= here.next_u32() ^ ahead.next_u32();
           n += chunk;
           // Not counted on the meter: these walks are short but for rare
           // structure, and their length is not known beforehand.
@@ -95,8 +56,8 @@ std::uint32_t differing_bits(const Words& words, std::uint64_t period, std::uint
 }
 
 // Walks the periods of the bits in `bits` (each starting at `period`).
-template <typename Words>
-void walk_bit_periods(const Words& words, std::uint32_t bits, unsigned threads,
+template <generators::Engine Engine>
+void walk_bit_periods(const Engine& start, std::uint32_t bits, unsigned threads,
                       support::WorkMeter* meter, LowBitPeriods& result) {
   std::atomic<std::uint64_t> steps{0};
   // For each bit its candidate period and the primes of it still to try.
@@ -124,7 +85,7 @@ void walk_bit_periods(const Words& words, std::uint32_t bits, unsigned threads,
         pass |= std::uint32_t{1} << k;
       }
     }
-    const std::uint32_t witnessed = differing_bits(words, result.sequence_period, candidate / prime,
+    const std::uint32_t witnessed = differing_bits(start, result.sequence_period, candidate / prime,
                                                    pass, threads, meter, steps, result.stopped);
     if (result.stopped) break;
     for (int k = 0; k < 32; ++k) {
@@ -214,37 +175,31 @@ LowBitPeriods low_bit_periods(const CongruentialParameters& parameters, unsigned
     }
     return result;
   }
-  walk_bit_periods(ModularWords{parameters.multiplier, m, parameters.start}, 0xFFFFFFFFu,
+  walk_bit_periods(generators::ParametricMcg(parameters), 0xFFFFFFFFu,
                    support::thread_count(threads), meter, result);
   return result;
 }
 
-LowBitPeriods low_bit_periods(Selection selection, unsigned threads, support::WorkMeter* meter) {
+LowBitPeriods low_bit_periods(const generators::Selection& selection, unsigned threads,
+                              support::WorkMeter* meter) {
   LowBitPeriods result;
-  result.sequence_period = period_of(selection_parameters(selection)).length;
+  const CongruentialParameters parameters = selection_parameters(selection);
+  result.sequence_period = period_of(parameters).length;
   const unsigned workers = support::thread_count(threads);
-  switch (selection) {
-    case Selection::ranmc: {
-      // Bits 2 .. 31 are the state's (bit 31 inverted, which keeps its
-      // period); bits 0 and 1 carry the rounding and are walked.
-      const auto a = static_cast<std::uint32_t>(generators::congruential_multiplier);
+  generators::with_engine(selection, [&](auto start) {
+    std::uint32_t walked = 0xFFFFFFFFu;
+    if (start.modulus().is_power_of_two()) {
+      // RANMC: bits 2 .. 31 are the state's (bit 31 inverted, which keeps
+      // its period); bits 0 and 1 carry the rounding and are walked.
+      const int e = std::countr_zero(start.modulus().value());
       for (int k = 2; k < 32; ++k) {
-        result.period[k] = state_bit_period(a, 32, 1, k);
+        result.period[k] = state_bit_period(parameters.multiplier, e, parameters.start, k);
         result.source[k] = BitPeriodSource::state_bit;
       }
-      walk_bit_periods(RanmcWords{}, 0x3u, workers, meter, result);
-      break;
+      walked = 0x3u;
     }
-    case Selection::ranpi:
-      walk_bit_periods(RanpiWords{}, 0xFFFFFFFFu, workers, meter, result);
-      break;
-    case Selection::ranpr:
-      walk_bit_periods(RanprWords{}, 0xFFFFFFFFu, workers, meter, result);
-      break;
-    case Selection::ranps:
-      walk_bit_periods(RanpsWords{}, 0xFFFFFFFFu, workers, meter, result);
-      break;
-  }
+    walk_bit_periods(start, walked, workers, meter, result);
+  });
   return result;
 }
 

@@ -36,7 +36,8 @@ struct LowBitPeriods {
 };
 
 // The bit periods of a selection's returned numbers; threads 0: every core.
-LowBitPeriods low_bit_periods(Selection selection, unsigned threads, support::WorkMeter* meter);
+LowBitPeriods low_bit_periods(const generators::Selection& selection, unsigned threads,
+                              support::WorkMeter* meter);
 
 // The bit periods of u_n = x_n / m for a generator given by its parameters,
 // which must pass parameter_error.

@@ -6,62 +6,31 @@
 #include <mutex>
 #include <vector>
 
-#include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
+#include "generators/engine.hpp"
+#include "generators/parametric_mcg.hpp"
+#include "generators/selections.hpp"
 #include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {
 
-// A walker: the state after n steps by jumping (at), one step (step), and
-// whether a state is the start (is_start); states compare with ==.
-
-struct ModularWalker {
-  std::uint64_t a, m, start;
-  using State = std::uint64_t;
-  State at(std::uint64_t n) const { return generators::congruential_jump(start, a, m, n); }
-  State step(State x) const { return a * x % m; }  // a, x < m <= 2^32: no overflow
-  bool is_start(State x) const { return x == start; }
-};
-
-struct RanmcWalker {
-  using State = std::int32_t;
-  State at(std::uint64_t n) const { return generators::ranmc_jump(1, n); }
-  State step(State seed) const {
-    generators::RANMC(seed);
-    return seed;
+// A walker: an engine at the start, the engine n steps on by jumping (at),
+// one step of the generator's own routine (step), and whether an engine is
+// back at the start (is_start); engines compare with ==.
+template <generators::CongruentialEngine Engine>
+struct EngineWalker {
+  Engine start;
+  using State = Engine;
+  State at(std::uint64_t n) const {
+    Engine engine = start;
+    engine.jump(n);
+    return engine;
   }
-  bool is_start(State seed) const { return seed == 1; }
-};
-
-template <bool single>
-struct MinstdIntegerWalker {
-  using State = std::int32_t;
-  State at(std::uint64_t n) const { return generators::minstd_jump(1, n); }
-  State step(State seed) const {
-    if constexpr (single) {
-      generators::RANPS(seed);
-    } else {
-      generators::RANPI(seed);
-    }
-    return seed;
+  static State step(State engine) {
+    engine.next();
+    return engine;
   }
-  bool is_start(State seed) const { return seed == 1; }
-};
-
-struct RanprWalker {
-  // The state as DSEED holds it; RanprState is rebuilt around it each step,
-  // which the compiler keeps in registers.
-  using State = double;
-  State at(std::uint64_t n) const { return generators::minstd_jump(1, n); }
-  State step(State seed) const {
-    generators::RanprState state(seed);
-    generators::RANPR(state);
-    return state.seed();
-  }
-  bool is_start(State seed) const { return seed == 1.0; }
+  bool is_start(const State& engine) const { return engine.state() == start.state(); }
 };
 
 // What one thread found on its slice.
@@ -85,8 +54,10 @@ SliceOutcome walk_slice(const Walker& walker, support::Slice slice, std::uint64_
   SliceOutcome outcome;
   const std::uint64_t length = slice.end - slice.begin;
   const std::uint64_t per_lane = length / lanes;
-  std::array<typename Walker::State, lanes> states;
-  for (int l = 0; l < lanes; ++l) states[l] = walker.at(slice.begin + l * per_lane);
+  static_assert(lanes == 4);
+  std::array<typename Walker::State, lanes> states = {
+      walker.at(slice.begin), walker.at(slice.begin + per_lane),
+      walker.at(slice.begin + 2 * per_lane), walker.at(slice.begin + 3 * per_lane)};
   auto note_start = [&](std::uint64_t index) {
     if (index < period && (!outcome.early_return || index < *outcome.early_return)) {
       outcome.early_return = index;
@@ -160,23 +131,15 @@ PeriodWalk walk(const Walker& walker, std::uint64_t period, unsigned threads,
 
 PeriodWalk walk_period(const CongruentialParameters& parameters, std::uint64_t period,
                        unsigned threads, support::WorkMeter* meter) {
-  return walk(ModularWalker{parameters.multiplier, parameters.modulus, parameters.start}, period,
-              threads, meter);
+  return walk(EngineWalker<generators::ParametricMcg>{generators::ParametricMcg(parameters)},
+              period, threads, meter);
 }
 
-PeriodWalk walk_selection_period(Selection selection, std::uint64_t period, unsigned threads,
-                                 support::WorkMeter* meter) {
-  switch (selection) {
-    case Selection::ranmc:
-      return walk(RanmcWalker{}, period, threads, meter);
-    case Selection::ranpi:
-      return walk(MinstdIntegerWalker<false>{}, period, threads, meter);
-    case Selection::ranpr:
-      return walk(RanprWalker{}, period, threads, meter);
-    case Selection::ranps:
-      return walk(MinstdIntegerWalker<true>{}, period, threads, meter);
-  }
-  return {};
+PeriodWalk walk_selection_period(const generators::Selection& selection, std::uint64_t period,
+                                 unsigned threads, support::WorkMeter* meter) {
+  return generators::with_engine(selection, [&](auto start) {
+    return walk(EngineWalker<decltype(start)>{start}, period, threads, meter);
+  });
 }
 
 }  // namespace quality

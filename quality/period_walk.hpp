@@ -35,7 +35,7 @@ PeriodWalk walk_period(const CongruentialParameters& parameters, std::uint64_t p
 
 // Walks `period` calls of the selection's own routine (RANMC, RANPI, RANPR,
 // RANPS) from the dialogue's start 1; requires 1 <= period <= 2^32.
-PeriodWalk walk_selection_period(Selection selection, std::uint64_t period, unsigned threads,
-                                 support::WorkMeter* meter);
+PeriodWalk walk_selection_period(const generators::Selection& selection, std::uint64_t period,
+                                 unsigned threads, support::WorkMeter* meter);
 
 }  // namespace quality

@@ -4,25 +4,10 @@
 #include <cassert>
 #include <vector>
 
-#include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
-#include "generators/minstd_int.hpp"
-#include "generators/minstd_real.hpp"
 #include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {
-
-constexpr std::uint64_t minstd_m = generators::minstd_modulus;
-constexpr std::uint64_t two_to_32 = std::uint64_t{1} << 32;
-
-// The inverses of the multipliers: 16807 1407677000 = 1 mod 2^31 - 1 and
-// 663608941 1321261925 = 1 mod 2^32.
-constexpr std::uint64_t minstd_inverse =
-    generators::inverse_mod(generators::minstd_multiplier, minstd_m);
-constexpr std::uint64_t ranmc_inverse = generators::inverse_mod(
-    static_cast<std::uint32_t>(generators::congruential_multiplier), two_to_32);
-static_assert(minstd_inverse == 1407677000 && ranmc_inverse == 1321261925);
 
 // The summary of consecutive scanned states, as it merges with its
 // neighbours. The values are taken to rise with the state, as the flag
@@ -162,21 +147,6 @@ constexpr std::size_t block_states = 512;
 // States between looks at the meter.
 constexpr std::uint64_t chunk_states = std::uint64_t{1} << 20;
 
-// The minimal standard selections: state s = 1 + index, predecessor
-// p = s 1407677000 mod (2^31 - 1), and p grows by 1407677000 (mod m) from
-// one state to the next.
-// The predecessors of a block's states, from the first one's: the offsets
-// j 1407677000 mod m for j < block_states, so that each is one addition
-// and no chain runs through the block.
-struct PredecessorOffsets {
-  std::uint32_t offset[block_states];
-  PredecessorOffsets() {
-    for (std::size_t j = 0; j < block_states; ++j) {
-      offset[j] = static_cast<std::uint32_t>(j * minstd_inverse % minstd_m);
-    }
-  }
-};
-
 // Tells the meter of the states scanned since it last heard, once a chunk
 // has gathered and at the end of the slice; true when it asks to stop.
 bool tell_meter(support::WorkMeter* meter, std::uint64_t& since_look, bool slice_done) {
@@ -186,70 +156,28 @@ bool tell_meter(support::WorkMeter* meter, std::uint64_t& since_look, bool slice
   return support::stop_requested(meter);
 }
 
-template <typename Call>
-Summary scan_minstd(support::Slice slice, Call call, support::WorkMeter* meter) {
-  static const PredecessorOffsets offsets;
-  constexpr std::uint64_t block_step = block_states * minstd_inverse % minstd_m;
+// The states at positions slice.begin .. slice.end - 1 of the order, each
+// reached by one call of the engine's routine on its predecessor, in two
+// passes per block the compiler can run on vectors where the routine
+// allows: the calls with the check of the states reached, then the summary.
+template <generators::CongruentialEngine Engine>
+Summary scan_slice(const Engine& start, const ScanOrder& order, support::Slice slice,
+                   support::WorkMeter* meter) {
   Summary summary;
-  auto state = static_cast<std::int32_t>(slice.begin + 1);
-  std::uint64_t predecessor =
-      generators::multiply_mod(static_cast<std::uint64_t>(state), minstd_inverse, minstd_m);
-  double values[block_states];
-  std::int32_t seeds[block_states];
-  std::uint64_t since_look = 0;
-  for (std::uint64_t done = slice.begin; done < slice.end;) {
-    const auto n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block_states, slice.end - done));
-    // Three passes the compiler can run on vectors where the routine allows:
-    // the predecessors, the calls, the check of the states reached.
-    const auto first = static_cast<std::uint32_t>(predecessor);
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::uint32_t p = first + offsets.offset[j];  // below 2 m < 2^32
-      seeds[j] = static_cast<std::int32_t>(p >= minstd_m ? p - minstd_m : p);
-    }
-    for (std::size_t j = 0; j < n; ++j) values[j] = call(seeds[j]);
-    std::int32_t mismatches = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      mismatches |= seeds[j] ^ (state + static_cast<std::int32_t>(j));
-    }
-    summary.matched &= mismatches == 0;
-    summary.add_block(values, n, state, 1);
-    state += static_cast<std::int32_t>(n);
-    predecessor += block_step;
-    if (predecessor >= minstd_m) predecessor -= minstd_m;
-    done += n;
-    since_look += n;
-    if (tell_meter(meter, since_look, done == slice.end)) {
-      summary.stopped = true;
-      break;
-    }
-  }
-  return summary;
-}
-
-// RANMC: state s = -2^31 + 1 + 4 index (signed), predecessor s 1321261925
-// mod 2^32, growing by 4 1321261925 mod 2^32 from one state to the next.
-Summary scan_ranmc(support::Slice slice, support::WorkMeter* meter) {
-  Summary summary;
-  auto state = static_cast<std::uint32_t>(scan_state(Selection::ranmc, slice.begin));
-  auto predecessor = static_cast<std::uint32_t>(state * ranmc_inverse);
-  constexpr auto predecessor_step = static_cast<std::uint32_t>(4 * ranmc_inverse);
   double values[block_states];
   std::uint64_t since_look = 0;
   for (std::uint64_t done = slice.begin; done < slice.end;) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_states, slice.end - done));
-    const auto block_state = static_cast<std::int32_t>(state);
     bool matched = true;
     for (std::size_t j = 0; j < n; ++j) {
-      std::int32_t seed = static_cast<std::int32_t>(predecessor);
-      values[j] = generators::RANMC(seed);
-      matched &= static_cast<std::uint32_t>(seed) == state;
-      state += 4;
-      predecessor += predecessor_step;
+      const std::uint64_t residue = order.residue(done + j);
+      Engine engine = start.at(residue).predecessor();
+      values[j] = generators::next_double(engine);
+      matched &= engine.residue() == residue;
     }
     summary.matched &= matched;
-    summary.add_block(values, n, block_state, 4);
+    summary.add_block(values, n, order.state(done), order.stride);
     done += n;
     since_look += n;
     if (tell_meter(meter, since_look, done == slice.end)) {
@@ -258,58 +186,34 @@ Summary scan_ranmc(support::Slice slice, support::WorkMeter* meter) {
     }
   }
   return summary;
-}
-
-Summary scan_slice(Selection selection, support::Slice slice, support::WorkMeter* meter) {
-  switch (selection) {
-    case Selection::ranmc:
-      return scan_ranmc(slice, meter);
-    case Selection::ranpi:
-      return scan_minstd(
-          slice, [](std::int32_t& seed) { return generators::RANPI(seed); }, meter);
-    case Selection::ranpr:
-      return scan_minstd(
-          slice,
-          [](std::int32_t& seed) {
-            generators::RanprState state(seed);
-            const double value = generators::RANPR(state);
-            // A state that is no whole number in range matches no scanned state.
-            const double next = state.seed();
-            const bool whole = next >= 1 && next < 2147483647.0 &&
-                               static_cast<double>(static_cast<std::int32_t>(next)) == next;
-            seed = whole ? static_cast<std::int32_t>(next) : 0;
-            return value;
-          },
-          meter);
-    case Selection::ranps:
-      return scan_minstd(
-          slice, [](std::int32_t& seed) { return static_cast<double>(generators::RANPS(seed)); },
-          meter);
-  }
-  return {};
 }
 
 }  // namespace
 
-std::uint64_t scan_state_count(Selection selection) {
-  return selection == Selection::ranmc ? std::uint64_t{1} << 30 : minstd_m - 1;
+ScanOrder scan_order(const generators::Selection& selection) {
+  return generators::with_engine(selection, [](auto engine) { return scan_order(engine); });
 }
 
-std::int64_t scan_state(Selection selection, std::uint64_t index) {
-  assert(index < scan_state_count(selection));
-  if (selection == Selection::ranmc) {
-    return -std::int64_t{2147483647} + 4 * static_cast<std::int64_t>(index);
-  }
-  return static_cast<std::int64_t>(index) + 1;
+std::uint64_t scan_state_count(const generators::Selection& selection) {
+  return scan_order(selection).count;
 }
 
-ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64_t count,
-                           unsigned threads, support::WorkMeter* meter) {
-  assert(first + count <= scan_state_count(selection));
+std::int64_t scan_state(const generators::Selection& selection, std::uint64_t index) {
+  const ScanOrder order = scan_order(selection);
+  assert(index < order.count);
+  return order.state(index);
+}
+
+ValueScan scan_value_range(const generators::Selection& selection, std::uint64_t first,
+                           std::uint64_t count, unsigned threads, support::WorkMeter* meter) {
+  const ScanOrder order = scan_order(selection);
+  assert(first + count <= order.count);
   const unsigned pieces = count < (std::uint64_t{1} << 16) ? 1 : support::thread_count(threads);
   std::vector<Summary> parts(pieces);
-  support::run_slices(count, pieces, [&](unsigned index, support::Slice slice) {
-    parts[index] = scan_slice(selection, {first + slice.begin, first + slice.end}, meter);
+  generators::with_engine(selection, [&](auto start) {
+    support::run_slices(count, pieces, [&](unsigned index, support::Slice slice) {
+      parts[index] = scan_slice(start, order, {first + slice.begin, first + slice.end}, meter);
+    });
   });
   Summary total;
   for (const Summary& part : parts) total.append(part);
@@ -320,7 +224,7 @@ ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64
   scan.distinct_values = total.distinct;
   // Rising values: the first is the smallest, the last the largest, first
   // reached at the start of the last run.
-  const std::int64_t state_step = selection == Selection::ranmc ? 4 : 1;
+  const std::int64_t state_step = order.stride;
   if (total.count == 0) return scan;
   scan.smallest = total.first;
   scan.smallest_state = total.first_state;
@@ -341,7 +245,8 @@ ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64
   return scan;
 }
 
-ValueScan scan_values(Selection selection, unsigned threads, support::WorkMeter* meter) {
+ValueScan scan_values(const generators::Selection& selection, unsigned threads,
+                      support::WorkMeter* meter) {
   return scan_value_range(selection, 0, scan_state_count(selection), threads, meter);
 }
 

@@ -8,15 +8,17 @@
 // p = s a^-1 mod m, whose new state must be s.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
-#include "quality/generator_parameters.hpp"
+#include "generators/engine.hpp"
+#include "generators/selections.hpp"
 #include "support/work_meter.hpp"
 
 namespace quality {
 
 struct ValueScan {
-  Selection selection = Selection::ranmc;
+  generators::Selection selection = generators::selections[0];
   std::uint64_t states = 0;           // states scanned
   std::uint64_t distinct_values = 0;  // different numbers returned
   double smallest = 0;                // RANPS's singles held exactly as doubles
@@ -51,22 +53,53 @@ struct ValueScan {
   bool complete() const { return !stopped && monotone && steps_matched; }
 };
 
+// The order in which the scan takes a period's states: by increasing
+// state, `count` of them from `first`, `stride` apart. From the start 1, a
+// prime modulus whose multiplier is a primitive root gives every state
+// 1 .. m - 1; the modulus 2^32 with a = 5 mod 8 gives the residues = 1 mod
+// 4, read as signed 32-bit states (RANMC's MSEED) from -2147483647.
+struct ScanOrder {
+  std::int64_t first = 1;
+  std::int64_t stride = 1;
+  std::uint64_t count = 0;
+
+  std::int64_t state(std::uint64_t index) const {
+    return first + stride * static_cast<std::int64_t>(index);
+  }
+  // The state's residue: its 32-bit pattern.
+  std::uint64_t residue(std::uint64_t index) const {
+    return static_cast<std::uint32_t>(state(index));
+  }
+};
+
+template <generators::CongruentialEngine Engine>
+constexpr ScanOrder scan_order(const Engine& engine) {
+  const generators::Modulus m = engine.modulus();
+  if (m.is_power_of_two()) {
+    assert(m.value() == std::uint64_t{1} << 32 && engine.multiplier() % 8 == 5);
+    return {-2147483647, 4, m.value() / 4};
+  }
+  return {1, 1, m.value() - 1};
+}
+ScanOrder scan_order(const generators::Selection& selection);
+
 // The number of states in a selection's period, in the order of the scan:
 // 2^30 for RANMC, 2^31 - 2 for the others.
-std::uint64_t scan_state_count(Selection selection);
+std::uint64_t scan_state_count(const generators::Selection& selection);
 
 // The state at position `index` of the scan's increasing order; requires
 // index < scan_state_count(selection).
 //   RANMC: 0 -> -2147483647, 1 -> -2147483643, .. 2^30 - 1 -> 2147483645;
 //   the others: 0 -> 1 .. 2147483645 -> 2147483646.
-std::int64_t scan_state(Selection selection, std::uint64_t index);
+std::int64_t scan_state(const generators::Selection& selection, std::uint64_t index);
 
 // Scans the whole period; threads 0: every core.
-ValueScan scan_values(Selection selection, unsigned threads, support::WorkMeter* meter);
+ValueScan scan_values(const generators::Selection& selection, unsigned threads,
+                      support::WorkMeter* meter);
 
 // Scans the states at positions [first, first + count) of the increasing
 // order only; requires first + count <= scan_state_count(selection).
-ValueScan scan_value_range(Selection selection, std::uint64_t first, std::uint64_t count,
-                           unsigned threads, support::WorkMeter* meter);
+ValueScan scan_value_range(const generators::Selection& selection, std::uint64_t first,
+                           std::uint64_t count, unsigned threads, support::WorkMeter* meter);
 
 }  // namespace quality

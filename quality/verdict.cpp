@@ -87,7 +87,9 @@ std::string zero_bits_note(const GeneratorAnalysis& analysis) {
   // a multiple of 2^-(j+24), so floor(u 2^32) is a multiple of 2^(8-j), and
   // bit k (0..7) is 0 for every u from 2^(k-8) up. Each bit still has the
   // full period, from the few smaller values.
-  if (analysis.selection != Selection::ranps) return {};
+  if (!analysis.selection || analysis.selection->sample != generators::Sample::single_precision) {
+    return {};
+  }
   return "bit k = 0..7 is 0 for every u from 2^(k-8) up (a single's 24 bits): bit 0 in all but "
          "1/256 of the values, bits 0..7 together from 1/2 up";
 }

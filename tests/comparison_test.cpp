@@ -17,8 +17,12 @@
 #include "cli/progress.hpp"
 #include "generators/selections.hpp"
 #include "tests/child_process.hpp"
+#include "tests/generator_choices.hpp"
 
 namespace {
+
+using test_choices::choice;
+using test_choices::choices;
 
 using cli::ComparisonPlan;
 using cli::ComparisonResult;
@@ -30,7 +34,7 @@ using cli::ProgressMode;
 class RunRecorder final : public cli::RunObserver {
  public:
   void begin_run(const cli::GeneratorChoice& generator, bool warmup, int index, int of) override {
-    runs.push_back((warmup ? "w" : "r") + std::to_string(generator.selection) + "." +
+    runs.push_back((warmup ? "w" : "r") + std::to_string(generator.selection()->number) + "." +
                    std::to_string(index) + "/" + std::to_string(of));
   }
   bool between_blocks(std::int64_t numbers) override {
@@ -46,7 +50,7 @@ class RunRecorder final : public cli::RunObserver {
 
 TEST(Comparison, EveryRunEndsAsTheDialogueSays) {
   // Count 10000 (bits as the dialogue's report gives them).
-  const ComparisonPlan plan{{4, 2, 3, 1}, 10000, 3, 2};
+  const ComparisonPlan plan{choices({4, 2, 3, 1}), 10000, 3, 2};
   RunRecorder recorder;
   const ComparisonResult result = cli::run_comparison(plan, recorder);
   EXPECT_FALSE(result.interrupted);
@@ -88,7 +92,7 @@ TEST(Comparison, EveryRunEndsAsTheDialogueSays) {
 }
 
 TEST(Comparison, WarmUpsThenRunsInRoundsThatStartOneSelectionFurtherOn) {
-  const ComparisonPlan plan{{4, 2, 3}, 10, 2, 2};
+  const ComparisonPlan plan{choices({4, 2, 3}), 10, 2, 2};
   RunRecorder recorder;
   cli::run_comparison(plan, recorder);
   const std::vector<std::string> expected = {
@@ -101,7 +105,7 @@ TEST(Comparison, WarmUpsThenRunsInRoundsThatStartOneSelectionFurtherOn) {
 }
 
 TEST(Comparison, StopsBeforeTheNextRunWithTheRunsFinished) {
-  const ComparisonPlan plan{{1, 2}, 10, 3, 1};
+  const ComparisonPlan plan{choices({1, 2}), 10, 3, 1};
   RunRecorder recorder;
   recorder.stop_after = 4;  // two warm-ups and one timed run of each
   const ComparisonResult result = cli::run_comparison(plan, recorder);
@@ -125,9 +129,9 @@ driver::RangeFailure failing_draw(std::int32_t, std::int32_t, driver::RunState&)
 TEST(Comparison, ARunThatEndsDifferentlyOrOutsideTheRangeIsAnInternalError) {
   RunRecorder recorder;
   draws = 0;
-  EXPECT_THROW(cli::run_comparison(ComparisonPlan{{2}, 10, 3, 1}, recorder, drifting_draw),
+  EXPECT_THROW(cli::run_comparison(ComparisonPlan{choices({2}), 10, 3, 1}, recorder, drifting_draw),
                cli::InternalError);
-  EXPECT_THROW(cli::run_comparison(ComparisonPlan{{4}, 10, 1, 0}, recorder, failing_draw),
+  EXPECT_THROW(cli::run_comparison(ComparisonPlan{choices({4}), 10, 1, 0}, recorder, failing_draw),
                cli::InternalError);
 }
 
@@ -136,7 +140,8 @@ TEST(Comparison, AnInternalErrorEndsTheCommandWithStatus70AndNoResults) {
     cli::OutputOptions options;
     options.progress = ProgressMode::never;
     draws = 0;
-    std::exit(cli::measure("compare", ComparisonPlan{{2}, 10, 3, 1}, options, drifting_draw));
+    std::exit(
+        cli::measure("compare", ComparisonPlan{choices({2}), 10, 3, 1}, options, drifting_draw));
   });
   EXPECT_EQ(result.status, 70);
   EXPECT_EQ(result.out, "");
@@ -146,12 +151,13 @@ TEST(Comparison, AnInternalErrorEndsTheCommandWithStatus70AndNoResults) {
 }
 
 TEST(Comparison, SummaryRanksByMeanAndSkipsSelectionsWithoutRuns) {
-  const ComparisonPlan plan{{1, 2, 3}, 1000, 2, 0};
+  const ComparisonPlan plan{choices({1, 2, 3}), 1000, 2, 0};
   ComparisonResult result;
   result.interrupted = true;
   // Selection 1: 2000 and 4000 ns -> 3 ns per number; selection 2: 1.5;
   // selection 3: no finished run.
-  result.selections = {cli::selection_row(1), cli::selection_row(2), cli::selection_row(3)};
+  result.selections = {cli::selection_row(choice(1)), cli::selection_row(choice(2)),
+                       cli::selection_row(choice(3))};
   result.selections[0].runs = {{2000, 1800}, {4000, 3600}};
   result.selections[1].runs = {{1500, 1500}, {1500, 1500}};
   const auto summaries = cli::summarise_comparison(plan, result);
@@ -173,9 +179,10 @@ TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMeans) {
   // 5 / 2 = 2.5; the relative uncertainties of the means are
   // sqrt(2) / (sqrt(2) 5) = 0.2 and sqrt(2) / (sqrt(2) 2) = 0.5, so
   // u = 2.5 sqrt(0.2^2 + 0.5^2) = 2.5 sqrt(0.29) = 1.3462912...
-  const ComparisonPlan plan{{1, 2, 3}, 1, 2, 0};
+  const ComparisonPlan plan{choices({1, 2, 3}), 1, 2, 0};
   ComparisonResult result;
-  result.selections = {cli::selection_row(1), cli::selection_row(2), cli::selection_row(3)};
+  result.selections = {cli::selection_row(choice(1)), cli::selection_row(choice(2)),
+                       cli::selection_row(choice(3))};
   result.selections[0].runs = {{4, 4}, {6, 6}};
   result.selections[1].runs = {{1, 1}, {3, 3}};
   result.selections[2].runs = {{7, 7}};

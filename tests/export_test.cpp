@@ -25,9 +25,13 @@
 #include "cli/progress.hpp"
 #include "cli/result_texts.hpp"
 #include "cli/warnings.hpp"
+#include "tests/generator_choices.hpp"
 #include "tests/golden_files.hpp"
 
 namespace {
+
+using test_choices::choice;
+using test_choices::choices;
 
 using cli::ExportFormat;
 using cli::Results;
@@ -47,7 +51,7 @@ Results fixed_result() {
   results.date = "2026-01-02T03:04:05Z";
   results.version = "1.1.0";
   results.commit = "0123456789ab";
-  results.plan = cli::ComparisonPlan{{1, 2, 3, 4}, 10000, 5, 1};
+  results.plan = cli::ComparisonPlan{choices({1, 2, 3, 4}), 10000, 5, 1};
   results.machine.os = "Debian GNU/Linux 12 (bookworm)";
   results.machine.kernel = "Linux 6.1.0-18-amd64";
   results.machine.architecture = "x86-64";
@@ -59,7 +63,7 @@ Results fixed_result() {
   results.machine.build_type = "Release";
   results.result.interrupted = true;
   for (const std::int32_t selection : {1, 2, 3, 4}) {
-    results.result.selections.push_back(cli::selection_row(selection));
+    results.result.selections.push_back(cli::selection_row(choice(selection)));
   }
   auto& rows = results.result.selections;
   rows[0].runs = {{10000, 9000}, {20000, 19000}, {30000, 29000}, {40000, 39000}, {50000, 49000}};
@@ -335,6 +339,26 @@ TEST(Exports, MarkdownEscapesACellsBar) {
   EXPECT_NE(table.find("\n| 1 a\\|b | 3.000 ± 1.581 |"), std::string::npos) << table;
 }
 
+// A backslash before a bar would escape it: the backslash is escaped too.
+TEST(Exports, MarkdownEscapesACellsBackslash) {
+  Results results = fixed_result();
+  results.result.selections[0].label = "a\\|";
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  const std::string table = cli::export_results(ExportFormat::markdown, results);
+  EXPECT_NE(table.find("\n| 1 a\\\\\\| | 3.000 ± 1.581 |"), std::string::npos) << table;
+}
+
+// A name or label with a comma or a quote (as a JSON file may give) is one
+// quoted field; the other fields stay in their columns.
+TEST(Exports, CsvQuotesATextFieldWithACommaOrAQuote) {
+  Results results = fixed_result();
+  results.result.selections[0].name = "mcg,32";
+  results.result.selections[0].label = "ZEMK \"double\"";
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  const std::string csv = cli::export_results(ExportFormat::csv, results);
+  EXPECT_NE(csv.find("\n1,\"mcg,32\",\"ZEMK \"\"double\"\"\",5,3,"), std::string::npos) << csv;
+}
+
 TEST(Exports, JsonStringsAreEscapedAndAlwaysValidUtf8) {
   // An argument may hold any bytes: quotes, control characters, valid UTF-8
   // ("µ", "€", "𝄞") and bytes that are no UTF-8 at all (a lone 0xFF, a cut
@@ -375,6 +399,10 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
       {replaced("\"schema_version\": 2", "\"schema_version\": 0"),
        "the result has schema_version 0; this rngcmp reads versions 1 to 2"},
       {replaced("\"count\": 10000", "\"count\": 0"), "not an rngcmp result: count is out of range"},
+      // A number beyond the doubles stops the JSON parser otherwise than a
+      // syntax error does.
+      {replaced("\"count\": 10000", "\"count\": 1e400"),
+       "not an rngcmp result: number overflow parsing '1e400'"},
       {replaced("\"cpu_ns\": [9000, ", "\"cpu_ns\": ["),
        "not an rngcmp result: selections[0].runs.cpu_ns holds 4 times for 5 runs"},
       {replaced("\"wall_ns\": [10000,", "\"wall_ns\": [-1,"),
@@ -398,8 +426,8 @@ TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {
 // run (over 10 ms at 5 ns a number).
 Results runs_of(const std::vector<double>& ns, std::int32_t count = 2000000) {
   Results results;
-  results.plan = cli::ComparisonPlan{{2}, count, static_cast<int>(ns.size()), 0};
-  results.result.selections = {cli::selection_row(2)};
+  results.plan = cli::ComparisonPlan{choices({2}), count, static_cast<int>(ns.size()), 0};
+  results.result.selections = {cli::selection_row(choice(2))};
   for (const double x : ns) {
     const auto wall = static_cast<std::int64_t>(x * count);
     results.result.selections[0].runs.push_back({wall, wall});

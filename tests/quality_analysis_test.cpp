@@ -12,6 +12,7 @@
 #include "generators/minstd_int.hpp"
 #include "quality/analysis.hpp"
 #include "quality/verdict.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
@@ -95,16 +96,16 @@ TEST(Analysis, OptionsAndWork) {
   EXPECT_EQ(quality::options_error(options).value_or(""),
             "the largest dimension must lie in 2 .. 8, not 9");
   options.largest_dimension = 8;
-  EXPECT_EQ(quality::expected_work(quality::Selection::ranmc, options), std::uint64_t{1} << 30);
+  EXPECT_EQ(quality::expected_work(test_selections::ranmc, options), std::uint64_t{1} << 30);
   options.verify = true;
-  EXPECT_EQ(quality::expected_work(quality::Selection::ranps, options), 2u * 2147483646u);
+  EXPECT_EQ(quality::expected_work(test_selections::ranps, options), 2u * 2147483646u);
 }
 
 TEST(Analysis, StopsEarly) {
   support::CountingMeter meter;
   meter.request_stop();
   const quality::GeneratorAnalysis stopped =
-      quality::analyse(quality::Selection::ranpi, AnalysisOptions{}, &meter);
+      quality::analyse(test_selections::ranpi, AnalysisOptions{}, &meter);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_NE(stopped.verdict.find("(stopped early)"), std::string::npos);
 }
@@ -186,13 +187,13 @@ TEST(Verdict, RanpsLowBitsAreZeroWhereItsVerdictSays) {
   options.scan_values = false;
   options.largest_dimension = 2;
   const quality::GeneratorAnalysis ranps =
-      quality::analyse(quality::Selection::ranps, options, nullptr);
+      quality::analyse(test_selections::ranps, options, nullptr);
   EXPECT_NE(ranps.verdict.find("every bit has the full period, but bit k = 0..7 is 0 for every u "
                                "from 2^(k-8) up"),
             std::string::npos)
       << ranps.verdict;
   const quality::GeneratorAnalysis ranpi =
-      quality::analyse(quality::Selection::ranpi, options, nullptr);
+      quality::analyse(test_selections::ranpi, options, nullptr);
   EXPECT_TRUE(quality::zero_bits_note(ranpi).empty());
 }
 

@@ -51,10 +51,11 @@ TEST(Battery, EachRowOnItsOwnSegment) {
   const auto offsets = battery::row_offsets(rows);
   EXPECT_EQ(offsets[1], 40u << 14);
   EXPECT_EQ(offsets[2], (40u << 14) + (3u << 14));
-  const std::vector<battery::BatteryGenerator> ranpi{{"RANPI", battery::ranpi_source()}};
+  const std::vector<battery::BatteryGenerator> ranpi{
+      {"RANPI", battery::selection_source(generators::selections[1])}};
   const auto report = battery::run_battery(rows, ranpi, 4);
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    auto source = battery::ranpi_source()(offsets[row]);
+    auto source = battery::selection_source(generators::selections[1])(offsets[row]);
     const auto alone = battery::run_test(rows[row].test, *source, rows[row].blocks);
     EXPECT_EQ(report.results[row][0]->statistic, alone.statistic) << row;
   }
@@ -110,7 +111,7 @@ class FailingSource final : public battery::NumberSource {
 
 TEST(Battery, WorkerFailureReachesTheCaller) {
   const std::vector<battery::BatteryGenerator> generators{
-      {"RANPI", battery::ranpi_source()},
+      {"RANPI", battery::selection_source(generators::selections[1])},
       {"broken", [](std::uint64_t) { return std::make_unique<FailingSource>(); }}};
   EXPECT_THROW(battery::run_battery(small_table(), generators, 4), std::runtime_error);
 }

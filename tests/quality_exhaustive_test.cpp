@@ -13,45 +13,58 @@
 #include <vector>
 
 #include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/minstd_real.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
 #include "quality/value_scan.hpp"
 #include "tests/quality_value_reference.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
-
-using quality::Selection;
 
 unsigned cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The routine's value for the state at scan position i, called on the
-// predecessor s a^-1 mod m computed afresh; `matched` is cleared when the
-// routine's new state is not s.
-double routine_value(Selection selection, std::uint64_t i, bool& matched) {
+// a^e mod m by repeated squaring, written here apart from the program's
+// own modular arithmetic; requires m <= 2^32.
+constexpr std::uint64_t power_modulo(std::uint64_t a, std::uint64_t e, std::uint64_t m) {
+  std::uint64_t result = 1 % m;
+  for (a %= m; e != 0; e >>= 1, a = a * a % m) {
+    if ((e & 1) != 0) result = result * a % m;
+  }
+  return result;
+}
+
+// The inverses of the multipliers by Euler's theorem, an oracle independent
+// of the program's extended Euclidean algorithm: a^(lambda(m) - 1) with
+// lambda(2^31 - 1) = 2^31 - 2 (the modulus is prime) and lambda(2^32) = 2^30.
+constexpr std::uint64_t two_to_32 = std::uint64_t{1} << 32;
+constexpr std::uint64_t ranmc_inverse =
+    power_modulo(663608941, (std::uint64_t{1} << 30) - 1, two_to_32);
+constexpr std::uint64_t minstd_inverse = power_modulo(16807, 2147483645, 2147483647);
+static_assert(663608941 * ranmc_inverse % two_to_32 == 1);
+static_assert(16807 * minstd_inverse % 2147483647 == 1);
+
+// The routine's value for the state s at scan position i, called on its
+// predecessor s a^-1 mod m; `matched` is cleared when the routine's new
+// state is not s.
+double routine_value(const generators::Selection& selection, std::uint64_t i, bool& matched) {
   const std::int64_t s = quality::scan_state(selection, i);
-  if (selection == Selection::ranmc) {
-    const std::uint64_t m = std::uint64_t{1} << 32;
-    const std::uint64_t inverse =
-        generators::inverse_mod(static_cast<std::uint32_t>(generators::congruential_multiplier), m);
-    auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-        generators::multiply_mod(static_cast<std::uint32_t>(s), inverse, m)));
+  if (selection == test_selections::ranmc) {
+    auto seed = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint32_t>(s) * ranmc_inverse % two_to_32));
     const double value = generators::RANMC(seed);
     matched &= seed == s;
     return value;
   }
-  const std::uint64_t m = generators::minstd_modulus;
-  const std::uint64_t inverse = generators::inverse_mod(generators::minstd_multiplier, m);
-  auto seed = static_cast<std::int32_t>(
-      generators::multiply_mod(static_cast<std::uint64_t>(s), inverse, m));
+  auto seed =
+      static_cast<std::int32_t>(static_cast<std::uint64_t>(s) * minstd_inverse % 2147483647);
   double value = 0;
-  if (selection == Selection::ranpi) {
+  if (selection == test_selections::ranpi) {
     value = generators::RANPI(seed);
-  } else if (selection == Selection::ranps) {
+  } else if (selection == test_selections::ranps) {
     value = generators::RANPS(seed);
   } else {
     generators::RanprState state(seed);
@@ -75,7 +88,8 @@ struct Stretch {
   double largest_gap = 0, gap_from = 0;
 };
 
-Stretch check_stretch(Selection selection, std::uint64_t begin, std::uint64_t end) {
+Stretch check_stretch(const generators::Selection& selection, std::uint64_t begin,
+                      std::uint64_t end) {
   Stretch r;
   double previous_routine = -1;
   double previous = -1;
@@ -110,8 +124,8 @@ Stretch check_stretch(Selection selection, std::uint64_t begin, std::uint64_t en
 }
 
 TEST(QualityExhaustive, ValuesRiseWithTheStateAndTheScanAgrees) {
-  for (const Selection selection : quality::all_selections) {
-    SCOPED_TRACE(quality::selection_name(selection));
+  for (const generators::Selection& selection : generators::selections) {
+    SCOPED_TRACE(selection.routine);
     const std::uint64_t states = quality::scan_state_count(selection);
     const unsigned threads = cores();
     std::vector<Stretch> parts(threads);
@@ -161,10 +175,10 @@ TEST(QualityExhaustive, ValuesRiseWithTheStateAndTheScanAgrees) {
     // Every state of RANMC, RANPI and RANPR gives its own number: a step of
     // the state moves the value by at least 2^-32 (RANMC 4 2^-32), far more
     // than a unit of the double's last place.
-    if (selection != Selection::ranps) {
+    if (selection != test_selections::ranps) {
       EXPECT_EQ(scan.distinct_values, states);
     }
-    if (selection == Selection::ranps) {
+    if (selection == test_selections::ranps) {
       // Values in [1/2, 1) are whole multiples of 2^-24 and the state moves
       // the value by about 2^-31, so every multiple is reached and
       // adjacent values there differ by 2^-24, first from 1/2; each
@@ -190,10 +204,11 @@ TEST(QualityExhaustive, RanmcBitsAboveOneAreTheState) {
     workers.emplace_back([&, t] {
       bool matched = true;
       for (std::uint64_t i = states * t / threads; i < states * (t + 1) / threads; ++i) {
-        const double u = routine_value(Selection::ranmc, i, matched);
+        const double u = routine_value(test_selections::ranmc, i, matched);
         const auto word = static_cast<std::uint32_t>(u * 0x1p32);
         const auto pattern =
-            static_cast<std::uint32_t>(quality::scan_state(Selection::ranmc, i)) ^ 0x80000000u;
+            static_cast<std::uint32_t>(quality::scan_state(test_selections::ranmc, i)) ^
+            0x80000000u;
         if (((word ^ pattern) & ~3u) != 0) ++mismatches[t];
       }
       if (!matched) ++mismatches[t];
@@ -204,11 +219,11 @@ TEST(QualityExhaustive, RanmcBitsAboveOneAreTheState) {
 }
 
 TEST(QualityExhaustive, EveryPeriodWalked) {
-  for (const Selection selection : quality::all_selections) {
+  for (const generators::Selection& selection : generators::selections) {
     const quality::Period period = quality::period_of(quality::selection_parameters(selection));
     const quality::PeriodWalk walk =
         quality::walk_selection_period(selection, period.length, 0, nullptr);
-    EXPECT_TRUE(walk.confirmed()) << quality::selection_name(selection);
+    EXPECT_TRUE(walk.confirmed()) << selection.routine;
     EXPECT_EQ(walk.steps, period.length);
   }
   // RANDU and the other minimal standard multipliers through the modular walk.

@@ -11,6 +11,7 @@
 
 #include "quality/lattice_square.hpp"
 #include "tests/quality_value_reference.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
@@ -80,12 +81,12 @@ TEST(LatticeSquare, SelectionColumnAgainstExactValues) {
   const quality::Square square{0, 0, 0.001};
   std::vector<SquarePair> expected;
   for (std::int64_t s = 1; s <= 2200000; ++s) {
-    const double u = quality_reference::reference_value(quality::Selection::ranpi, s);
+    const double u = quality_reference::reference_value(test_selections::ranpi, s);
     const double next =
-        quality_reference::reference_value(quality::Selection::ranpi, 16807 * s % 2147483647);
+        quality_reference::reference_value(test_selections::ranpi, 16807 * s % 2147483647);
     if (inside(u, 0, 0.001) && inside(next, 0, 0.001)) expected.push_back({u, next});
   }
-  const quality::LatticeSquare result = quality::pairs_in_square(quality::Selection::ranpi, square);
+  const quality::LatticeSquare result = quality::pairs_in_square(test_selections::ranpi, square);
   expect_same(result.pairs, expected);
   // About side^2 (m - 1) pairs, on lines 1 / nu_2 = 1 / sqrt(282475250) apart.
   EXPECT_NEAR(static_cast<double>(result.pairs.size()), 1e-6 * 2147483646, 100);
@@ -94,17 +95,17 @@ TEST(LatticeSquare, SelectionColumnAgainstExactValues) {
 }
 
 TEST(LatticeSquare, EveryGeneratorFillsItsSquare) {
-  for (const quality::Selection selection : quality::all_selections) {
+  for (const generators::Selection& selection : generators::selections) {
     const quality::LatticeSquare result =
         quality::pairs_in_square(selection, {0.5, 0.25, 0.001}, 100000);
-    EXPECT_GT(result.pairs.size(), 500u) << quality::selection_name(selection);
+    EXPECT_GT(result.pairs.size(), 500u) << selection.routine;
     for (const SquarePair& p : result.pairs) {
       ASSERT_TRUE(inside(p.u, 0.5, 0.001) && inside(p.next, 0.25, 0.001));
     }
   }
   // A limit keeps the first pairs.
   const quality::LatticeSquare few =
-      quality::pairs_in_square(quality::Selection::ranmc, {0.5, 0.25, 0.001}, 10);
+      quality::pairs_in_square(test_selections::ranmc, {0.5, 0.25, 0.001}, 10);
   EXPECT_TRUE(few.truncated);
   EXPECT_EQ(few.pairs.size(), 10u);
 }

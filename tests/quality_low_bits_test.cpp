@@ -11,6 +11,7 @@
 
 #include "quality/low_bits.hpp"
 #include "quality/period.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
@@ -103,8 +104,7 @@ TEST(LowBitsStructure, StateBitsByHand) {
 }
 
 TEST(LowBitsSelections, Ranmc) {
-  const quality::LowBitPeriods ranmc =
-      quality::low_bit_periods(quality::Selection::ranmc, 0, nullptr);
+  const quality::LowBitPeriods ranmc = quality::low_bit_periods(test_selections::ranmc, 0, nullptr);
   EXPECT_FALSE(ranmc.stopped);
   for (int k = 2; k < 32; ++k) {
     EXPECT_EQ(ranmc.period[k], std::uint64_t{1} << (k - 1)) << k;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "battery/number_source.hpp"
@@ -58,15 +59,15 @@ TEST(SelectionSource, WordsOfTheRoutinesFromTheStart) {
     ranpr.push_back(word_of(generators::RANPR(dseed)));
     ranps.push_back(word_of(generators::RANPS(sseed)));
   }
-  EXPECT_EQ(draw(battery::selection_source(1), 0, count), ranmc);
-  EXPECT_EQ(draw(battery::selection_source(2), 0, count), ranpi);
-  EXPECT_EQ(draw(battery::selection_source(3), 0, count), ranpr);
-  EXPECT_EQ(draw(battery::selection_source(4), 0, count), ranps);
+  EXPECT_EQ(draw(battery::selection_source(generators::selections[0]), 0, count), ranmc);
+  EXPECT_EQ(draw(battery::selection_source(generators::selections[1]), 0, count), ranpi);
+  EXPECT_EQ(draw(battery::selection_source(generators::selections[2]), 0, count), ranpr);
+  EXPECT_EQ(draw(battery::selection_source(generators::selections[3]), 0, count), ranps);
   // The second number of RANPI: 16807^2 = 282475249, w = 2 x 282475249 (the
   // scale's excess adds less than one unit).
   EXPECT_EQ(ranpi[1], 2u * 282475249u);
   // Words in pieces continue where the last piece ended.
-  auto source = battery::selection_source(1)(0);
+  auto source = battery::selection_source(generators::selections[0])(0);
   std::vector<std::uint32_t> pieces(count);
   source->fill(std::span(pieces).first(7));
   source->fill(std::span(pieces).subspan(7));
@@ -76,8 +77,8 @@ TEST(SelectionSource, WordsOfTheRoutinesFromTheStart) {
 // A source at an offset starts where stepping the whole way arrives, also
 // past a whole period of the minimal standard generator (2^31 - 2 steps).
 TEST(SelectionSource, OffsetsAgreeWithStepping) {
-  for (int selection = 1; selection <= 4; ++selection) {
-    SCOPED_TRACE(selection);
+  for (const generators::Selection& selection : generators::selections) {
+    SCOPED_TRACE(selection.routine);
     const auto factory = battery::selection_source(selection);
     const auto run = draw(factory, 0, 30000);
     for (const std::uint64_t offset : {1u, 999u, 20000u}) {
@@ -86,13 +87,13 @@ TEST(SelectionSource, OffsetsAgreeWithStepping) {
     }
   }
   const std::uint64_t minstd_period = 2147483646;
-  for (int selection = 2; selection <= 4; ++selection) {
+  for (const generators::Selection& selection : std::span(generators::selections).subspan(1)) {
     EXPECT_EQ(draw(battery::selection_source(selection), minstd_period + 5, 100),
               draw(battery::selection_source(selection), 5, 100));
   }
   const std::uint64_t ranmc_period = std::uint64_t{1} << 30;
-  EXPECT_EQ(draw(battery::selection_source(1), ranmc_period + 3, 100),
-            draw(battery::selection_source(1), 3, 100));
+  EXPECT_EQ(draw(battery::selection_source(generators::selections[0]), ranmc_period + 3, 100),
+            draw(battery::selection_source(generators::selections[0]), 3, 100));
 }
 
 TEST(CongruentialSource, RanduByHand) {
@@ -115,8 +116,6 @@ TEST(CongruentialSource, RejectsBadParameters) {
   EXPECT_THROW(battery::congruential_source(0, 16, 1), std::invalid_argument);
   EXPECT_THROW(battery::congruential_source(5, 16, 0), std::invalid_argument);
   EXPECT_THROW(battery::congruential_source(5, 16, 16), std::invalid_argument);
-  EXPECT_THROW(battery::selection_source(5), std::invalid_argument);
-  EXPECT_THROW(battery::selection_source(0), std::invalid_argument);
 }
 
 TEST(Mt19937Source, SeededPerOffset) {

@@ -12,6 +12,7 @@
 #include "quality/generator_parameters.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
@@ -62,10 +63,10 @@ TEST(PeriodStructure, Rules) {
 // (Knuth 3.2.1.2, Theorem C), the largest, lambda(2^32); RANDU's 65539 = 3 mod
 // 8 has order 2^29 modulo 2^31.
 TEST(PeriodStructure, PublishedPeriods) {
-  const auto minstd = quality::period_of(quality::selection_parameters(quality::Selection::ranpi));
+  const auto minstd = quality::period_of(quality::selection_parameters(test_selections::ranpi));
   EXPECT_EQ(minstd.length, 2147483646u);
   EXPECT_TRUE(minstd.is_largest());
-  const auto ranmc = quality::period_of(quality::selection_parameters(quality::Selection::ranmc));
+  const auto ranmc = quality::period_of(quality::selection_parameters(test_selections::ranmc));
   EXPECT_EQ(ranmc.length, std::uint64_t{1} << 30);
   EXPECT_TRUE(ranmc.is_largest());
   const auto randu = quality::period_of({65539, std::uint64_t{1} << 31, 1});
@@ -178,7 +179,7 @@ TEST(PeriodWalk, RejectsWrongPeriods) {
 TEST(PeriodWalk, StopsWhenAsked) {
   StopAfter meter(std::uint64_t{1} << 22);
   const quality::PeriodWalk walk =
-      quality::walk_selection_period(quality::Selection::ranpi, 2147483646, 2, &meter);
+      quality::walk_selection_period(test_selections::ranpi, 2147483646, 2, &meter);
   EXPECT_TRUE(walk.stopped);
   EXPECT_FALSE(walk.confirmed());
   EXPECT_LT(walk.steps, std::uint64_t{1} << 26);

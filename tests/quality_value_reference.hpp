@@ -6,11 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "quality/generator_parameters.hpp"
+#include "generators/selections.hpp"
 
 namespace quality_reference {
-
-using quality::Selection;
 
 // n 2^-scale rounded to `bits` significant bits, nearest with ties to even,
 // by integer arithmetic; requires 0 < n < 2^64 and a result that is a
@@ -31,15 +29,15 @@ inline double nearest(std::uint64_t n, int scale, int bits) {
 //   RANPI: s 4294967297 / 2^63 to double;
 //   RANPR: s 2147483649 / 2^62 to double (s times the double nearest 1/m);
 //   RANPS: s 16777213 / 2^55 to single.
-inline double reference_value(Selection selection, std::int64_t s) {
-  switch (selection) {
-    case Selection::ranmc:
+inline double reference_value(const generators::Selection& selection, std::int64_t s) {
+  switch (selection.number) {
+    case 1:
       return nearest(static_cast<std::uint64_t>((std::int64_t{1} << 62) + 2147483649 * s), 63, 53);
-    case Selection::ranpi:
+    case 2:
       return nearest(static_cast<std::uint64_t>(s) * 4294967297u, 63, 53);
-    case Selection::ranpr:
+    case 3:
       return nearest(static_cast<std::uint64_t>(s) * 2147483649u, 62, 53);
-    case Selection::ranps:
+    case 4:
       return nearest(static_cast<std::uint64_t>(s) * 16777213u, 55, 24);
   }
   return 0;

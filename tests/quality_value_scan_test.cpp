@@ -14,10 +14,10 @@
 
 #include "quality/value_scan.hpp"
 #include "tests/quality_value_reference.hpp"
+#include "tests/selection_names.hpp"
 
 namespace {
 
-using quality::Selection;
 using quality_reference::reference_value;
 
 // The reference scan of positions [first, first + count).
@@ -29,7 +29,8 @@ struct Reference {
   std::uint64_t most = 0;
 };
 
-Reference reference_scan(Selection selection, std::uint64_t first, std::uint64_t count) {
+Reference reference_scan(const generators::Selection& selection, std::uint64_t first,
+                         std::uint64_t count) {
   std::map<double, std::uint64_t> states_per_value;
   Reference r;
   for (std::uint64_t i = first; i < first + count; ++i) {
@@ -54,7 +55,7 @@ Reference reference_scan(Selection selection, std::uint64_t first, std::uint64_t
 
 TEST(ValueScan, StretchesAgainstExactReferences) {
   const std::uint64_t stretch = 1 << 17;
-  for (const Selection selection : quality::all_selections) {
+  for (const generators::Selection& selection : generators::selections) {
     const std::uint64_t states = quality::scan_state_count(selection);
     // The bottom, the middle where the values cross 1/2, and the top.
     for (const std::uint64_t first :
@@ -62,7 +63,7 @@ TEST(ValueScan, StretchesAgainstExactReferences) {
       const quality::ValueScan scan =
           quality::scan_value_range(selection, first, stretch, 3, nullptr);
       const Reference r = reference_scan(selection, first, stretch);
-      SCOPED_TRACE(testing::Message() << quality::selection_name(selection) << " from " << first);
+      SCOPED_TRACE(testing::Message() << selection.routine << " from " << first);
       EXPECT_TRUE(scan.complete());
       EXPECT_EQ(scan.states, stretch);
       EXPECT_EQ(scan.distinct_values, r.distinct);
@@ -82,7 +83,7 @@ TEST(ValueScan, StretchesAgainstExactReferences) {
 // The extremes by hand, from the constants in generators/*.hpp.
 TEST(ValueScan, ExtremesDerivedByHand) {
   struct Case {
-    Selection selection;
+    generators::Selection selection;
     std::int64_t smallest_state;
     double smallest;
     std::int64_t largest_state;
@@ -93,14 +94,14 @@ TEST(ValueScan, ExtremesDerivedByHand) {
       // 2147483647 = 2^62 - (2^62 - 1) = 1, so 2^-63. State 2147483645:
       // 2^62 + 2147483649 (2^31 - 3) = 2^63 - 2^32 - 3, to 53 bits (a unit
       // of 2^10 there) 2^63 - 2^32, so 1 - 2^-31.
-      {Selection::ranmc, -2147483647, 0x1p-63, 2147483645, 1 - 0x1p-31},
+      {test_selections::ranmc, -2147483647, 0x1p-63, 2147483645, 1 - 0x1p-31},
       // RANPI, state 1: the scale 2^-31 (1 + 2^-32) itself. State 2^31 - 2:
       // 1 - 2^-30 + 2^-32 - 2^-62, and 2^-62 is below half a unit (2^-54),
       // so 1 - 3 2^-32.
-      {Selection::ranpi, 1, 0x1.00000001p-31, 2147483646, 1 - 3 * 0x1p-32},
+      {test_selections::ranpi, 1, 0x1.00000001p-31, 2147483646, 1 - 3 * 0x1p-32},
       // RANPR, state 1: 2^-31 (1 + 2^-31). State 2^31 - 2: 1 - 2^-31 - 2^-61,
       // so 1 - 2^-31.
-      {Selection::ranpr, 1, 0x1.00000002p-31, 2147483646, 1 - 0x1p-31},
+      {test_selections::ranpr, 1, 0x1.00000002p-31, 2147483646, 1 - 0x1p-31},
       // RANPS, state 1: 16777213 2^-55 = 2^-31 (1 - 3 2^-24), 24 bits. The
       // largest single, 1 - 3 2^-24 = 0x1.fffffap-1 (16777213 units of
       // 2^-24): the lowest state reaching it has s 16777213 / 2^31 above
@@ -108,33 +109,33 @@ TEST(ValueScan, ExtremesDerivedByHand) {
       // s > 2^31 - 2^30 / 16777213 = 2147483583.99998..., so 2147483584; the
       // top state 2^31 - 2 gives 16777213 - 2 16777213 / 2^31, which still
       // rounds there.
-      {Selection::ranps, 1, 0x1.fffffap-32, 2147483584, 0x1.fffffap-1},
+      {test_selections::ranps, 1, 0x1.fffffap-32, 2147483584, 0x1.fffffap-1},
   };
   for (const Case& c : cases) {
     const std::uint64_t states = quality::scan_state_count(c.selection);
     const quality::ValueScan bottom =
         quality::scan_value_range(c.selection, 0, 1 << 12, 1, nullptr);
-    EXPECT_EQ(bottom.smallest, c.smallest) << quality::selection_name(c.selection);
-    EXPECT_EQ(bottom.smallest_state, c.smallest_state) << quality::selection_name(c.selection);
+    EXPECT_EQ(bottom.smallest, c.smallest) << c.selection.routine;
+    EXPECT_EQ(bottom.smallest_state, c.smallest_state) << c.selection.routine;
     const quality::ValueScan top =
         quality::scan_value_range(c.selection, states - (1 << 12), 1 << 12, 1, nullptr);
-    EXPECT_EQ(top.largest, c.largest) << quality::selection_name(c.selection);
-    EXPECT_EQ(top.largest_state, c.largest_state) << quality::selection_name(c.selection);
+    EXPECT_EQ(top.largest, c.largest) << c.selection.routine;
+    EXPECT_EQ(top.largest_state, c.largest_state) << c.selection.routine;
   }
 }
 
 TEST(ValueScan, StateOrder) {
-  EXPECT_EQ(quality::scan_state_count(Selection::ranmc), std::uint64_t{1} << 30);
-  EXPECT_EQ(quality::scan_state_count(Selection::ranps), 2147483646u);
-  EXPECT_EQ(quality::scan_state(Selection::ranmc, 0), -2147483647);
-  EXPECT_EQ(quality::scan_state(Selection::ranmc, (1 << 30) - 1), 2147483645);
-  EXPECT_EQ(quality::scan_state(Selection::ranpr, 2147483645), 2147483646);
+  EXPECT_EQ(quality::scan_state_count(test_selections::ranmc), std::uint64_t{1} << 30);
+  EXPECT_EQ(quality::scan_state_count(test_selections::ranps), 2147483646u);
+  EXPECT_EQ(quality::scan_state(test_selections::ranmc, 0), -2147483647);
+  EXPECT_EQ(quality::scan_state(test_selections::ranmc, (1 << 30) - 1), 2147483645);
+  EXPECT_EQ(quality::scan_state(test_selections::ranpr, 2147483645), 2147483646);
 }
 
 TEST(ValueScan, StopsWhenAsked) {
   support::CountingMeter meter;
   meter.request_stop();
-  const quality::ValueScan scan = quality::scan_values(Selection::ranpi, 2, &meter);
+  const quality::ValueScan scan = quality::scan_values(test_selections::ranpi, 2, &meter);
   EXPECT_TRUE(scan.stopped);
   EXPECT_FALSE(scan.complete());
   EXPECT_LT(scan.states, std::uint64_t{1} << 24);

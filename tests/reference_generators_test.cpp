@@ -24,7 +24,7 @@
 namespace {
 
 using boost::multiprecision::cpp_int;
-using generators::McgParameters;
+using generators::CongruentialParameters;
 using generators::ParametricMcg;
 
 // Whether d is the double nearest to numerator / denominator (ties to
@@ -151,7 +151,7 @@ TEST(SelectionTwo, JumpsAgreeWithStepping) {
 // RANMC's states, read as unsigned, are mcg:663608941:4294967296's: the
 // modulus 2^32 at its upper end.
 TEST(SelectionOne, SameStatesAsRanmc) {
-  ParametricMcg mcg(McgParameters{663608941u, 4294967296u, 1u});
+  ParametricMcg mcg(CongruentialParameters{663608941u, 4294967296u, 1u});
   std::int32_t seed = 1;
   for (int i = 0; i < 100000; ++i) {
     generators::RANMC(seed);
@@ -277,7 +277,7 @@ TEST(Names, UnknownNamesAreErrors) {
 TEST(McgText, GoodTexts) {
   struct Case {
     const char* text;
-    McgParameters parameters;
+    CongruentialParameters parameters;
   };
   const Case cases[] = {
       {"mcg:65539:2147483648", {65539, 2147483648, 1}},  // RANDU
@@ -367,7 +367,7 @@ TEST(McgText, ReachingZeroAgainstBruteForce) {
 
 TEST(Mcg, RanduFirstStates) {
   // RANDU from 1: 65539, 393225, 1769499, 7077969, 26542323, as published.
-  ParametricMcg randu(McgParameters{65539, 2147483648, 1});
+  ParametricMcg randu(CongruentialParameters{65539, 2147483648, 1});
   for (const std::uint64_t expected : {65539u, 393225u, 1769499u, 7077969u, 26542323u}) {
     const double u = randu.next();
     EXPECT_EQ(randu.state(), expected);
@@ -379,9 +379,9 @@ TEST(Mcg, RanduFirstStates) {
 TEST(Mcg, SmallGeneratorsAgainstBruteForce) {
   // Each step, the double, the word and every jump from the start against
   // plain arithmetic, for moduli prime and composite.
-  const McgParameters cases[] = {
+  const CongruentialParameters cases[] = {
       {3, 7, 1}, {5, 8, 3}, {2, 9, 4}, {7, 1000, 13}, {40692, 2147483399, 5}};
-  for (const McgParameters& p : cases) {
+  for (const CongruentialParameters& p : cases) {
     ParametricMcg generator(p);
     std::uint64_t x = p.start;
     for (std::uint64_t n = 1; n <= 2000; ++n) {

@@ -9,12 +9,13 @@ namespace cli {
 
 namespace {
 
-// Text for a table cell: "|" would end the cell, so it is escaped.
-//   "a|b" -> "a\|b"
+// Text for a table cell: "|" would end the cell, so it is escaped, and so
+// is a backslash, which would otherwise escape a "|" after it.
+//   "a|b" -> "a\|b", "a\|" -> "a\\\|"
 std::string cell(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c == '|') out += '\\';
+    if (c == '|' || c == '\\') out += '\\';
     out += c;
   }
   return out;

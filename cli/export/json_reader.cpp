@@ -170,11 +170,13 @@ Results read_json_results(std::string_view text) {
   json document;
   try {
     document = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+  } catch (const json::exception& error) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...",
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'":
+    // the text after the bracket.
     std::string what = error.what();
-    const std::size_t start = what.find("parse error");
-    reject(start == std::string::npos ? what : what.substr(start));
+    const std::size_t start = what.find("] ");
+    reject(start == std::string::npos ? what : what.substr(start + 2));
   }
   const int version = static_cast<int>(
       integer_of(member(document, "schema_version", "the document"), "schema_version", 0, 1 << 30));
@@ -231,9 +233,13 @@ Results read_json_results(std::string_view text) {
     if (row.runs.size() > static_cast<std::size_t>(results.plan.runs)) {
       reject(fmt::format("selections[{}] has more runs than the plan's {}", i, results.plan.runs));
     }
-    // The plan names the rows; a reference generator is not run again.
-    GeneratorChoice generator;
-    generator.selection = row.selection;
+    // The plan names the rows; a reference generator is not run again, so
+    // one that this build does not know keeps its name alone.
+    GeneratorChoice generator =
+        row.selection > 0
+            ? GeneratorChoice(generators::selections[static_cast<std::size_t>(row.selection - 1)])
+            : GeneratorChoice(generators::parse_reference(row.name).generator.value_or(
+                  generators::Reference{}));
     generator.name = row.name;
     results.plan.selections.push_back(std::move(generator));
     results.result.selections.push_back(std::move(row));

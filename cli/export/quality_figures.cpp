@@ -147,7 +147,7 @@ std::string lattice_text(const quality::SpectralTest& test) {
 std::string states_text(const quality::ValueScan& scan, std::int64_t first, std::uint64_t count) {
   if (count <= 1) return fmt::format("state {}", first);
   // The scan's states: RANMC's every fourth 32-bit pattern, the others' every state.
-  const std::int64_t step = scan.selection == quality::Selection::ranmc ? 4 : 1;
+  const std::int64_t step = quality::scan_order(scan.selection).stride;
   const std::int64_t last = first + static_cast<std::int64_t>(count - 1) * step;
   return fmt::format("{} states, {} .. {}{}", count, first, last,
                      step == 1 ? "" : " in steps of 4");
