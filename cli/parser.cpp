@@ -284,6 +284,83 @@ void add_selections_option(CLI::App& command, std::vector<GeneratorChoice>& sele
       ->type_name("SEL,...");
 }
 
+// A count from `lowest` to `highest` (at most 2^31 - 1), in the forms -n
+// reads: "1000", "1_000", "1e3".
+template <typename Count>
+void add_bounded_count_option(CLI::App& command, const std::string& flag, Count& value,
+                              std::uint64_t lowest, std::uint64_t highest, const std::string& help,
+                              const std::string& type_name) {
+  command
+      .add_option_function<std::string>(
+          flag,
+          [&value, flag, lowest, highest](const std::string& text) {
+            const std::optional<std::uint64_t> count = parse_whole_number(text, highest);
+            if (!count || *count < lowest) {
+              throw CLI::ValidationError(
+                  flag, fmt::format("'{}' is not a count from {} to {}", text, lowest, highest));
+            }
+            value = static_cast<Count>(*count);
+          },
+          help)
+      ->type_name(type_name);
+}
+
+// A flag that sets `value` to `given`. It takes no value: "--verify=x" is a
+// usage error, where the parser would read "--verify=false" as a second
+// --verify and let "--verify=x" escape as an exception of its own.
+void add_switch(CLI::App& command, const std::string& flag, bool& value, bool given,
+                const std::string& help) {
+  command
+      .add_flag_function(
+          flag, [&value, given](std::int64_t) { value = given; }, help)
+      ->disable_flag_override();
+}
+
+// --seed S: the seed of the reference generators chosen, as each row of
+// 'rngcmp list' describes it (numpy's generators as numpy seeds them).
+void add_seed_option(CLI::App& command, std::optional<std::uint64_t>& seed) {
+  command
+      .add_option_function<std::string>(
+          "--seed",
+          [&seed](const std::string& text) {
+            const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
+            if (!value) {
+              throw CLI::ValidationError("--seed",
+                                         fmt::format("'{}' is not a seed from 0 to 2^64-1", text));
+            }
+            seed = *value;
+          },
+          "Seed of the reference generators, 0 to 2^64-1,\n"
+          "as 'rngcmp list' says of each (the dialogue's\n"
+          "four keep their own start)")
+      ->type_name("S");
+}
+
+// The chosen reference generators from `seed`; a usage error for one that
+// takes no seed, or when nothing chosen takes one.
+void apply_seed(const std::optional<std::uint64_t>& seed, std::vector<GeneratorChoice*> choices) {
+  if (!seed) return;
+  bool seeded = false;
+  for (GeneratorChoice* choice : choices) {
+    if (choice->is_selection()) continue;
+    std::optional<generators::Reference> reseeded =
+        generators::reference_seeded(*choice->reference(), *seed);
+    if (!reseeded) {
+      throw CLI::ValidationError(
+          "--seed",
+          fmt::format("{} takes no seed (its start is fixed, or given in its name)", choice->name));
+    }
+    choice->generator = std::move(*reseeded);
+    seeded = true;
+  }
+  if (!seeded) {
+    throw CLI::ValidationError(
+        "--seed",
+        "--seed is for reference generators; the dialogue's four start from their own "
+        "state (stream takes it as --start)");
+  }
+}
+
 // --- run and compare ---------------------------------------------------------
 
 // `command_line`, the program's arguments for the record in the exports,
@@ -310,17 +387,18 @@ void add_measurement_commands(CLI::App& app, Action& action,
       *app.add_subcommand("compare", "Repeated timed runs of the selections, interleaved");
   add_selections_option(compare, compare_options->selections);
   add_count_option(compare, compare_options->count);
-  compare.add_option("--runs", compare_options->runs, "Timed runs of each selection (default 10)")
-      ->check(CLI::Range(1, 1000000))
-      ->type_name("R");
-  compare
-      .add_option("--warmup", compare_options->warmup,
-                  "Untimed runs of each selection first (default 1)")
-      ->check(CLI::Range(0, 1000000))
-      ->type_name("W");
+  add_bounded_count_option(compare, "--runs", compare_options->runs, 1, 1000000,
+                           "Timed runs of each selection (default 10)", "R");
+  add_bounded_count_option(compare, "--warmup", compare_options->warmup, 0, 1000000,
+                           "Untimed runs of each selection first (default 1)", "W");
+  auto compare_seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(compare, *compare_seed);
   add_output_options(compare, compare_options->output);
   compare.footer(footer);
-  compare.callback([compare_options, &action, &command_line] {
+  compare.callback([compare_options, compare_seed, &action, &command_line] {
+    std::vector<GeneratorChoice*> choices;
+    for (GeneratorChoice& choice : compare_options->selections) choices.push_back(&choice);
+    apply_seed(*compare_seed, choices);
     compare_options->output.command_line = command_line;
     action = [compare_options] { return compare_command(*compare_options); };
   });
@@ -390,6 +468,13 @@ void check_stream_plan(const StreamPlan& plan) {
   if (plan.format == StreamFormat::f32 && !singles) {
     throw CLI::ValidationError(
         "--as", fmt::format("f32 is for selection 4's singles; {} returns doubles (use f64)",
+                            plan.generator.name));
+  }
+  if (plan.format == StreamFormat::native &&
+      (selection != 0 || generators::native_bits(*plan.generator.reference()) == 0)) {
+    throw CLI::ValidationError(
+        "--as", fmt::format("native is for a reference generator with an output word of its own; "
+                            "{} has none here (use u32)",
                             plan.generator.name));
   }
   if (plan.start) {
@@ -466,11 +551,14 @@ void add_stream_command(CLI::App& app, Action& action) {
           },
           "Numbers to jump over first, by repeated squaring")
       ->type_name("N");
+  auto seed = std::make_shared<std::optional<std::uint64_t>>();
+  add_seed_option(stream, *seed);
   stream.footer(selections_note() +
                 "\n\nThe sequence wraps at the end of its period, as the generator does."
                 "\nA reader that goes away (head, a battery that has seen enough) ends it"
                 "\nquietly with status 0.");
-  stream.callback([plan, &action] {
+  stream.callback([plan, seed, &action] {
+    apply_seed(*seed, {&plan->generator});
     check_stream_plan(*plan);
     action = [plan] { return stream_numbers(*plan); };
   });
@@ -501,15 +589,27 @@ struct QualityOptions {
   std::optional<std::uint64_t> multiplier;
   std::optional<std::uint64_t> modulus;
   std::optional<std::uint64_t> start;
+  std::optional<std::uint64_t> seed;
   bool tests_only = false;
   OutputOptions output;
 };
 
-// A whole number option from 0 to 2^64 - 1, as 48271, 2_147_483_647 or 1e6.
-std::uint64_t whole_number(const std::string& option, const std::string& text) {
-  const std::optional<std::uint64_t> value = parse_whole_number(text, UINT64_MAX);
-  if (!value) throw CLI::ValidationError(option, fmt::format("'{}' is not a whole number", text));
-  return *value;
+// An option of a whole number from 0 to 2^64 - 1, as 48271, 2_147_483_647
+// or 1e6.
+void add_whole_number_option(CLI::App& command, const std::string& flag,
+                             std::optional<std::uint64_t>& value, const std::string& help,
+                             const std::string& type_name) {
+  command
+      .add_option_function<std::string>(
+          flag,
+          [&value, flag](const std::string& text) {
+            value = parse_whole_number(text, UINT64_MAX);
+            if (!value) {
+              throw CLI::ValidationError(flag, fmt::format("'{}' is not a whole number", text));
+            }
+          },
+          help)
+      ->type_name(type_name);
 }
 
 QualitySubject subject_of(const GeneratorChoice& choice) {
@@ -528,6 +628,9 @@ void complete_plan(QualityOptions& options) {
     throw CLI::ValidationError(options.multiplier ? "--multiplier" : "--modulus",
                                "--multiplier and --modulus go together (and --start with them)");
   }
+  std::vector<GeneratorChoice*> chosen;
+  for (GeneratorChoice& choice : options.choices) chosen.push_back(&choice);
+  apply_seed(options.seed, chosen);
   if (options.choices.empty() && !parameters) {
     for (const generators::Selection& selection : generators::selections) {
       plan.subjects.push_back(selection_subject(selection));
@@ -592,28 +695,10 @@ void add_quality_command(CLI::App& app, Action& action) {
           "Generators: 1 to 4, names, or reference generators\n"
           "(see 'rngcmp list'; default 1,2,3,4)")
       ->type_name("SEL,...");
-  command
-      .add_option_function<std::string>(
-          "--multiplier",
-          [options](const std::string& text) {
-            options->multiplier = whole_number("--multiplier", text);
-          },
-          "With --modulus: the generator x <- A x mod M")
-      ->type_name("A");
-  command
-      .add_option_function<std::string>(
-          "--modulus",
-          [options](const std::string& text) {
-            options->modulus = whole_number("--modulus", text);
-          },
-          "2 to 2^32 (4294967296)")
-      ->type_name("M");
-  command
-      .add_option_function<std::string>(
-          "--start",
-          [options](const std::string& text) { options->start = whole_number("--start", text); },
-          "Its start state (default 1)")
-      ->type_name("X");
+  add_whole_number_option(command, "--multiplier", options->multiplier,
+                          "With --modulus: the generator x <- A x mod M", "A");
+  add_whole_number_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
+  add_whole_number_option(command, "--start", options->start, "Its start state (default 1)", "X");
   command
       .add_option_function<std::string>(
           "--dimensions",
@@ -628,30 +713,18 @@ void add_quality_command(CLI::App& app, Action& action) {
           },
           "Largest dimension T of the spectral test, 2 to 8\n(default 8)")
       ->type_name("T");
-  command.add_flag_function(
-      "--verify", [options](std::int64_t) { options->plan.verify = true; },
-      "Also walk every period, split over every core by\nexact jumps");
-  command.add_flag_function(
-      "--no-value-scan", [options](std::int64_t) { options->plan.scan_values = false; },
-      "Leave out the scan of every value a selection\nreturns (the longest part)");
+  add_switch(command, "--verify", options->plan.verify, true,
+             "Also walk every period, split over every core by\nexact jumps");
+  add_switch(command, "--no-value-scan", options->plan.scan_values, false,
+             "Leave out the scan of every value a selection\nreturns (the longest part)");
   add_named_option(command, "--tests", options->plan.tests, battery::battery_levels,
                    &battery::BatteryLevelName::level, battery_levels_help(), "LEVEL");
-  command.add_flag_function(
-      "--tests-only", [options](std::int64_t) { options->tests_only = true; },
-      "The battery alone, without the exact facts");
-  command
-      .add_option_function<std::string>(
-          "--threads",
-          [options](const std::string& text) {
-            const std::optional<std::uint64_t> value = parse_whole_number(text, 1024);
-            if (!value || *value == 0) {
-              throw CLI::ValidationError("--threads",
-                                         fmt::format("'{}' is not a count from 1 to 1024", text));
-            }
-            options->plan.threads = static_cast<unsigned>(*value);
-          },
-          "Threads (default: one per core); the results are\nthe same for any number")
-      ->type_name("N");
+  add_switch(command, "--tests-only", options->tests_only, true,
+             "The battery alone, without the exact facts");
+  add_bounded_count_option(
+      command, "--threads", options->plan.threads, 1, 1024,
+      "Threads (default: one per core); the results are\nthe same for any number", "N");
+  add_seed_option(command, options->seed);
   add_output_options(command, options->output);
   command.footer(selections_note() +
                  fmt::format("\n\nThe battery's thresholds: a p-value below {:g} or "
@@ -702,7 +775,15 @@ std::string usage_error_line(const CLI::App& app, const CLI::ParseError& error) 
     if (command->parsed()) parsed = command;
   }
   if (parsed != nullptr) {
-    return fmt::format("{} (see 'rngcmp {} --help')", error.what(), parsed->get_name());
+    // "verify was given a disallowed flag override" -> "--verify takes no value"
+    constexpr std::string_view flag_with_value = " was given a disallowed flag override";
+    const std::string_view what = error.what();
+    const std::string reason =
+        what.ends_with(flag_with_value)
+            ? fmt::format("--{} takes no value",
+                          what.substr(0, what.size() - flag_with_value.size()))
+            : std::string(what);
+    return fmt::format("{} (see 'rngcmp {} --help')", reason, parsed->get_name());
   }
   const std::vector<std::string> rest = app.remaining();
   if (!rest.empty()) {

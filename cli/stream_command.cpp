@@ -58,6 +58,14 @@ template <StreamFormat format, generators::Engine Engine>
     } else if constexpr (format == StreamFormat::f64) {
       put_le64(next, std::bit_cast<std::uint64_t>(generators::next_double(current)));
       next += 8;
+    } else if constexpr (format == StreamFormat::native) {
+      const auto word = current.next_native();
+      if constexpr (sizeof(word) == 8) {
+        put_le64(next, word);
+      } else {
+        put_le32(next, word);
+      }
+      next += sizeof(word);
     } else if constexpr (format == StreamFormat::f32) {
       const auto value = current.next();
       static_assert(std::is_same_v<decltype(value), const float>);
@@ -117,6 +125,11 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
       return write_stream<StreamFormat::f64>(engine, count);
     case StreamFormat::text:
       return write_stream<StreamFormat::text>(engine, count);
+    case StreamFormat::native:
+      if constexpr (requires { engine.next_native(); }) {
+        return write_stream<StreamFormat::native>(engine, count);
+      }
+      return exit_status::internal_error;  // refused by the parser
     case StreamFormat::f32:
       break;
   }
@@ -143,36 +156,48 @@ bool skip_in_pieces(std::uint64_t count, Jump jump) {
   return !support::platform::interrupt_requested();
 }
 
-// Whether the engine's jump goes by repeated squaring, in O(log n): every
-// congruential engine's does, and a reference engine says whether its does.
+// Whether the engine's jump and discard step one output at a time and
+// leave the stop flag alone: std's engines that are not congruential say
+// so. Every other engine jumps in O(log n), or looks at the flag itself.
 template <generators::Engine Engine>
-constexpr bool jumps_by_squaring() {
-  if constexpr (generators::CongruentialEngine<Engine>) {
-    return true;
-  } else if constexpr (requires { Engine::jumps_by_squaring; }) {
-    return Engine::jumps_by_squaring;
+constexpr bool steps_to_jump() {
+  if constexpr (requires { Engine::jumps_by_squaring; }) {
+    return !Engine::jumps_by_squaring;
   } else {
     return false;
+  }
+}
+
+// Moves by `move(n)` over `count`: at once, or in pieces where the engine
+// steps; false when a stop arrived first.
+template <generators::Engine Engine, typename Move>
+bool move_on(std::uint64_t count, Move move) {
+  if constexpr (steps_to_jump<Engine>()) {
+    return skip_in_pieces(count, move);
+  } else {
+    move(count);
+    return !support::platform::interrupt_requested();
   }
 }
 
 // The engine `skip` items on; false when a stop arrived first. u32 counts
 // words: an engine whose word is not one step of its own (a 64-bit engine
 // gives two words per output) steps them one by one; a congruential engine
-// jumps. What goes step by step looks at the stop flag between pieces.
+// jumps. native counts the engine's own outputs, which it jumps. What goes
+// step by step looks at the stop flag between pieces.
 template <generators::Engine Engine>
 bool skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
+  if constexpr (requires { engine.next_native(); }) {
+    if (format == StreamFormat::native) {
+      return move_on<Engine>(skip, [&engine](std::uint64_t n) { engine.discard(n); });
+    }
+  }
   if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {
     return skip_in_pieces(skip, [&engine](std::uint64_t n) {
       for (std::uint64_t i = 0; i < n; ++i) engine.next_u32();
     });
   }
-  if constexpr (jumps_by_squaring<Engine>()) {
-    engine.jump(skip);
-    return !support::platform::interrupt_requested();
-  } else {
-    return skip_in_pieces(skip, [&engine](std::uint64_t n) { engine.jump(n); });
-  }
+  return move_on<Engine>(skip, [&engine](std::uint64_t n) { engine.jump(n); });
 }
 
 }  // namespace

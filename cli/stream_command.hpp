@@ -14,10 +14,11 @@ namespace cli {
 
 // How each number is written.
 enum class StreamFormat {
-  u32,   // floor(u 2^32), a little-endian 32-bit word: what raw batteries read
-  f64,   // the double's IEEE bits, little-endian (a single widened exactly)
-  f32,   // the single's IEEE bits, little-endian (selection 4 only)
-  text,  // the shortest decimal that reads back to the same value, one a line
+  u32,     // floor(u 2^32), a little-endian 32-bit word: what raw batteries read
+  f64,     // the double's IEEE bits, little-endian (a single widened exactly)
+  f32,     // the single's IEEE bits, little-endian (selection 4 only)
+  text,    // the shortest decimal that reads back to the same value, one a line
+  native,  // a reference generator's own output word, little-endian, 32 or 64 bits
 };
 
 // The formats by their names on the command line (--as), with what each
@@ -27,12 +28,14 @@ struct StreamFormatName {
   StreamFormat format;
   std::string_view writes;
 };
-inline constexpr std::array<StreamFormatName, 4> stream_formats = {{
+inline constexpr std::array<StreamFormatName, 5> stream_formats = {{
     {"u32", StreamFormat::u32,
      "floor(u 2^32), little-endian 32-bit words, the bits of u below 2^-32 dropped"},
     {"f64", StreamFormat::f64, "the double's bits, little-endian, exact"},
     {"f32", StreamFormat::f32, "selection 4's singles, exact"},
     {"text", StreamFormat::text, "one number a line, shortest exact decimal"},
+    {"native", StreamFormat::native,
+     "a reference generator's own output words, little-endian, 32 or 64 bits as it has them"},
 }};
 
 struct StreamPlan {

@@ -100,7 +100,6 @@ class ParametricMcg {
     return word();
   }
 
-  static constexpr bool jumps_by_squaring = true;
   // The state n steps on, by repeated squaring: a^n x mod m.
   void discard(std::uint64_t n) {
     state_ = modulus_.jump(state_, multiplier_, n);

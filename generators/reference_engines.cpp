@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "generators/seed_sequence.hpp"
 #include "generators/shown_text.hpp"
 
 namespace generators {
@@ -53,8 +54,79 @@ constexpr std::array rows {
                    make_default<Pcg32>},
       ReferenceRow{"pcg64",
                    "pcg64: PCG XSL-RR, 128-bit LCG state, seed 0xcafef00dd15ea5e5, default "
-                   "stream; double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   "stream (S: numpy's PCG64(S)); numpy's default_rng; double top 53 bits 2^-53; "
+                   "u32 low half then high half; jump O(log n)",
                    make_default<Pcg64>},
+#endif
+      ReferenceRow{"splitmix64",
+                   "splitmix64: Weyl sequence x <- x + 0x9e3779b97f4a7c15 through a 64-bit mix, "
+                   "period 2^64, seed 0 (x = S); Java's SplittableRandom(S); double top 53 bits "
+                   "2^-53; u32 low half then high half; jump O(1)",
+                   make_default<SplitMix64>},
+      ReferenceRow{"xoshiro256**",
+                   "xoshiro256**: Blackman-Vigna, 256-bit linear state, period 2^256-1, seed 0 "
+                   "(words from splitmix64(S)); Lua 5.4's math.random, .NET's unseeded Random; "
+                   "double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   make_default<Xoshiro256StarStar>},
+      ReferenceRow{"xoshiro256++",
+                   "xoshiro256++: Blackman-Vigna, 256-bit linear state, period 2^256-1, seed 0 "
+                   "(words from splitmix64(S)); Julia's default, Rust rand's SmallRng on 64-bit; "
+                   "double top 53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   make_default<Xoshiro256PlusPlus>},
+      ReferenceRow{"xoroshiro128+",
+                   "xoroshiro128+: Blackman-Vigna 1.0 (24, 16, 37), 128-bit linear state, period "
+                   "2^128-1, seed 0 (words from splitmix64(S)); double top 53 bits 2^-53; u32 low "
+                   "half then high half; jump O(log n)",
+                   make_default<Xoroshiro128Plus>},
+      ReferenceRow{"xorshift128+",
+                   "xorshift128+: Vigna's (23, 17, 26) as V8 runs it for JavaScript's "
+                   "Math.random, period 2^128-1, seed 0 (V8's --random_seed=S); double V8's, "
+                   "(s0 >> 12) 2^-52, 64 at a time last first; u32 the sum's low half then high "
+                   "half; jump O(log n)",
+                   make_default<Xorshift128Plus>},
+      ReferenceRow{"pcg64-dxsm",
+                   "pcg64-dxsm: numpy's PCG64DXSM, 128-bit LCG (multiplier 0xda942042e4dd58b5) "
+                   "with the DXSM output, period 2^128, seed 0 (numpy's PCG64DXSM(S)); double top "
+                   "53 bits 2^-53; u32 low half then high half; jump O(log n)",
+                   make_default<Pcg64Dxsm>},
+      ReferenceRow{"sfc64",
+                   "sfc64: numpy's SFC64, Doty-Humphrey's chaotic generator, 192 bits and a 64-bit "
+                   "counter, period at least 2^64, seed 0 (numpy's SFC64(S)); double top 53 bits "
+                   "2^-53; u32 low half then high half; jump O(n)",
+                   make_default<Sfc64>},
+      ReferenceRow{"chacha8",
+                   "chacha8: RFC 8439's block function with 8 rounds in Bernstein's layout (64-bit "
+                   "counter, 64-bit stream), 2^68 words per key, seed 0 (key S, little-endian); "
+                   "Go's runtime source runs 8 rounds in a layout of its own; double 2 words as 64 "
+                   "bits (first low), top 53 bits 2^-53; u32 its word; jump O(1)",
+                   make_default<ChaCha8>},
+      ReferenceRow{"chacha12",
+                   "chacha12: RFC 8439's block function with 12 rounds in Bernstein's layout, "
+                   "2^68 words per key, seed 0 (key S, little-endian); Rust's StdRng, "
+                   "ChaCha12Rng::from_seed of the key; double 2 words as 64 bits (first low), top "
+                   "53 bits 2^-53 as Rust's; u32 its word; jump O(1)",
+                   make_default<ChaCha12>},
+      ReferenceRow{"chacha20",
+                   "chacha20: RFC 8439's block function (20 rounds) in Bernstein's layout, 2^68 "
+                   "words per key, seed 0 (key S, little-endian); Rust's ChaCha20Rng; double 2 "
+                   "words as 64 bits (first low), top 53 bits 2^-53; u32 its word; jump O(1)",
+                   make_default<ChaCha20>},
+#if RNGCMP_RANDOM123
+      ReferenceRow{"philox4x32-10",
+                   "philox4x32-10: Random123's Philox, 128-bit counter under a 64-bit key, 2^130 "
+                   "words per key, seed 0 (key S); TensorFlow's default; double 2 words as 64 "
+                   "bits (first low), top 53 bits 2^-53; u32 its word; jump O(1)",
+                   make_default<Philox4x32>},
+      ReferenceRow{"philox4x64-10",
+                   "philox4x64-10: numpy's Philox, Random123's block function, 256-bit counter "
+                   "under a 128-bit key, 2^258 words per key, seed 0 (numpy's Philox(S)); double "
+                   "top 53 bits 2^-53; u32 low half then high half; jump O(1)",
+                   make_default<Philox4x64>},
+      ReferenceRow{"threefry4x64-20",
+                   "threefry4x64-20: Random123's Threefry, 256-bit counter under a 256-bit key, "
+                   "2^258 words per key, seed 0 (key S, 0, 0, 0); double top 53 bits 2^-53; u32 "
+                   "low half then high half; jump O(1)",
+                   make_default<Threefry4x64>},
 #endif
 };
 
@@ -69,6 +141,15 @@ static_assert(std::variant_size_v<Reference> == rows.size() + 1,
 
 }  // namespace
 
+#if RNGCMP_PCG
+Pcg64 Pcg64::seeded(std::uint64_t seed) {
+  const std::vector<std::uint64_t> words = seed_sequence_words(seed, 4);
+  using pcg_extras::pcg128_t;
+  return Pcg64(
+      pcg64(PCG_128BIT_CONSTANT(words[0], words[1]), PCG_128BIT_CONSTANT(words[2], words[3])));
+}
+#endif
+
 std::span<const ReferenceRow> reference_rows() {
   return rows;
 }
@@ -82,6 +163,13 @@ ReferenceParse parse_reference(std::string_view text) {
     if (!parsed.parameters) return ReferenceParse{std::nullopt, std::move(parsed.error)};
     return ReferenceParse{Reference{std::in_place_type<ParametricMcg>, *parsed.parameters}, {}};
   }
+#if !RNGCMP_RANDOM123
+  if (text == "philox4x32-10" || text == "philox4x64-10" || text == "threefry4x64-20") {
+    return ReferenceParse{std::nullopt, "generator '" + std::string(text) +
+                                            "': this build has no Random123 (it needs "
+                                            "librandom123-dev)"};
+  }
+#endif
 #if !RNGCMP_PCG
   if (text == "pcg32" || text == "pcg64") {
     return ReferenceParse{std::nullopt, "generator '" + std::string(text) +
@@ -99,6 +187,32 @@ std::string reference_name(const Reference& generator) {
 std::string reference_description(const Reference& generator) {
   if (const ReferenceRow* row = row_of(generator)) return std::string(row->description);
   return mcg_description(std::get<ParametricMcg>(generator).parameters());
+}
+
+std::optional<Reference> reference_seeded(const Reference& generator, std::uint64_t seed) {
+  return std::visit(
+      [seed](const auto& engine) -> std::optional<Reference> {
+        using Engine = std::decay_t<decltype(engine)>;
+        if constexpr (requires { Engine::seeded(seed); }) {
+          return Reference{Engine::seeded(seed)};
+        } else {
+          return std::nullopt;
+        }
+      },
+      generator);
+}
+
+int native_bits(const Reference& generator) {
+  return std::visit(
+      [](auto& engine) {
+        using Engine = std::decay_t<decltype(engine)>;
+        if constexpr (requires(Engine e) { e.next_native(); }) {
+          return static_cast<int>(8 * sizeof(std::declval<Engine&>().next_native()));
+        } else {
+          return 0;
+        }
+      },
+      generator);
 }
 
 void jump(Reference& generator, std::uint64_t n) {

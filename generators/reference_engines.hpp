@@ -5,10 +5,10 @@
 // inside: next() is the number in [0, 1) as the engine's users get one,
 // next_u32() the 32-bit word of a raw stream (rngcmp stream --as u32),
 // jump(n) the state after n calls of next(); discard(n), where there is
-// one, is the engine's own n outputs ahead; jumps_by_squaring says whether
-// jump takes O(log n) or n steps. A loop is chosen once by
-// std::visit on a Reference outside the loop, so that nothing is
-// dispatched per number.
+// one, is the engine's own n outputs ahead (a standard engine's
+// jumps_by_squaring says whether in O(log n) or in n steps). A loop is
+// chosen once by std::visit on a Reference outside the loop, so that
+// nothing is dispatched per number.
 #pragma once
 
 #include <concepts>
@@ -25,10 +25,22 @@
 #endif
 
 #include "generators/canonical_double.hpp"
+#include "generators/chacha.hpp"
 #include "generators/engine.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/word_of.hpp"
+#include "generators/pcg64_dxsm.hpp"
+#include "generators/sfc64.hpp"
+#if RNGCMP_RANDOM123
+#include "generators/philox4x32.hpp"
+#include "generators/philox4x64.hpp"
+#include "generators/threefry4x64.hpp"
+#endif
+#include "generators/splitmix64.hpp"
+#include "generators/xoroshiro128_plus.hpp"
+#include "generators/xorshift128_plus.hpp"
+#include "generators/xoshiro256.hpp"
 
 namespace generators {
 
@@ -142,7 +154,7 @@ class Pcg32 {
   // The output x 2^-32: exact.
   double next() { return static_cast<double>(engine_()) * 0x1p-32; }
   std::uint32_t next_u32() { return engine_(); }
-  static constexpr bool jumps_by_squaring = true;
+  std::uint32_t next_native() { return engine_(); }
   void discard(std::uint64_t n) { engine_.advance(n); }  // O(log n)
   void jump(std::uint64_t n) { discard(n); }
 
@@ -162,11 +174,16 @@ class Pcg64 {
 
   Pcg64() = default;
   explicit Pcg64(const pcg64& engine) : engine_(engine) {}
+  // numpy.random.PCG64(seed): four words of SeedSequence(seed), the
+  // initial state from the first two (high, low), the stream from the
+  // last two.
+  static Pcg64 seeded(std::uint64_t seed);
   const pcg64& engine() const { return engine_; }
   const pcg64& state() const { return engine_; }
 
   // The top 53 bits of the output x 2^-53: exact.
   double next() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
+  std::uint64_t next_native() { return engine_(); }
 
   // Each output in two words, the low half first.
   std::uint32_t next_u32() {
@@ -180,7 +197,6 @@ class Pcg64 {
     return static_cast<std::uint32_t>(output);
   }
 
-  static constexpr bool jumps_by_squaring = true;
   void discard(std::uint64_t n) { engine_.advance(pcg_extras::pcg128_t(n)); }  // O(log n)
   void jump(std::uint64_t n) { discard(n); }
 
@@ -201,6 +217,11 @@ using Reference = std::variant<StdMinstdRand0, StdMinstdRand, StdMt19937, StdMt1
                                StdRanlux24, StdRanlux48, StdKnuthB,
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
+#endif
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
+                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
+#if RNGCMP_RANDOM123
+                               Philox4x32, Philox4x64, Threefry4x64,
 #endif
                                ParametricMcg>;
 
@@ -244,6 +265,16 @@ std::string reference_name(const Reference& generator);
 
 // The one-line description of reference_rows(), or mcg_description.
 std::string reference_description(const Reference& generator);
+
+// The same kind of generator from `seed`, as its row describes (the
+// numpy generators as numpy seeds them, the xoshiro family from
+// splitmix64, ...); none for a generator without a seed of its own (the
+// standard engines, pcg32, mcg:A:M:X, which takes its start as X).
+std::optional<Reference> reference_seeded(const Reference& generator, std::uint64_t seed);
+
+// The width of the generator's own output word, 32 or 64 bits, for a raw
+// stream of native words; 0 for a generator without one here.
+int native_bits(const Reference& generator);
 
 // The state after n calls of next, whichever the generator.
 void jump(Reference& generator, std::uint64_t n);

@@ -3,14 +3,17 @@
 
 # To build the program: a compiler and CMake.
 build_packages=(cmake g++ make)
-# The command-line mode, with pcg32/pcg64 and rngcmp quality (rngcmp builds
-# without them when these are missing).
-program_packages=(libcli11-dev nlohmann-json3-dev libfmt-dev libpcg-cpp-dev libboost-dev)
+# The command-line mode, with pcg32/pcg64, the Random123 generators and
+# rngcmp quality (rngcmp builds without them when these are missing).
+program_packages=(libcli11-dev nlohmann-json3-dev libfmt-dev libpcg-cpp-dev librandom123-dev
+  libboost-dev)
 # The tests: GoogleTest, the Boost headers for the power table's exact
 # integers, Python with rsvg-convert for the charts' checks, libfaketime with
 # the time-zone data for a run across a daylight-saving change, dieharder to
-# read the stream, and zlib to read the rendered quality chart back.
-test_packages=(libgtest-dev libboost-dev python3 librsvg2-bin libfaketime tzdata dieharder zlib1g-dev)
+# read the stream, zlib to read the rendered quality chart back, numpy to
+# check its generators against, and Random123's known-answer vectors.
+test_packages=(libgtest-dev libboost-dev python3 python3-numpy librsvg2-bin libfaketime tzdata
+  dieharder zlib1g-dev librandom123-doc)
 # Everything else .ci/run checks: fplll's shortest vectors beside the
 # spectral test's, the other targets (clang; aarch64 under
 # qemu; 32-bit x86, not g++-multilib, which cannot be installed beside the

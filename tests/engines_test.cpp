@@ -61,6 +61,16 @@ struct Case<Pcg64> {
   static constexpr WordRule rule = WordRule::own_output;
 };
 #endif
+// The generators with an output word of their own (splitmix64, the
+// xoshiro family, numpy's, ChaCha, Random123's), default-seeded.
+template <typename E>
+requires requires(E engine) {
+  engine.next_native();
+}
+struct Case<E> {
+  static E make() { return E{}; }
+  static constexpr WordRule rule = WordRule::own_output;
+};
 template <>
 struct Case<ParametricMcg> {
   // RANDU, whose modulus is a power of two and whose words are its states.
@@ -74,6 +84,11 @@ using Engines = testing::Types<Ranmc, Ranpi, Ranpr, Ranps, StdMinstdRand0, StdMi
                                StdMt19937, StdMt19937_64, StdRanlux24, StdRanlux48, StdKnuthB,
 #if RNGCMP_PCG
                                Pcg32, Pcg64,
+#endif
+                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
+                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
+#if RNGCMP_RANDOM123
+                               Philox4x32, Philox4x64, Threefry4x64,
 #endif
                                ParametricMcg>;
 TYPED_TEST_SUITE(EveryEngine, Engines);

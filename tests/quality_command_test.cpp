@@ -287,6 +287,11 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
       {{"-s", "mt19937"}, "'mt19937' is not a generator"},
       {{"-s", "mcg:6:9"}, "mcg"},
       {{"--threads", "0"}, "'0' is not a count from 1 to 1024"},
+      // A flag takes no value: the parser would read "--verify=false" as
+      // --verify, and "--verify=x" ended the process with status 134.
+      {{"--verify=false"}, "--verify takes no value"},
+      {{"--no-value-scan=x"}, "--no-value-scan takes no value"},
+      {{"--tests", "small", "--tests-only=maybe"}, "--tests-only takes no value"},
       {{"--format", "xml"}, "'xml' is not text, csv, json, markdown or svg"},
   };
   for (const auto& c : cases) {

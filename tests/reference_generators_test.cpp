@@ -232,6 +232,16 @@ TEST(Names, EveryRowReadsBack) {
   expected.push_back("pcg32");
   expected.push_back("pcg64");
 #endif
+  for (const char* name :
+       {"splitmix64", "xoshiro256**", "xoshiro256++", "xoroshiro128+", "xorshift128+", "pcg64-dxsm",
+        "sfc64", "chacha8", "chacha12", "chacha20"}) {
+    expected.emplace_back(name);
+  }
+#if RNGCMP_RANDOM123
+  for (const char* name : {"philox4x32-10", "philox4x64-10", "threefry4x64-20"}) {
+    expected.emplace_back(name);
+  }
+#endif
   std::vector<std::string> names;
   for (const auto& row : generators::reference_rows()) {
     names.emplace_back(row.name);

@@ -195,6 +195,40 @@ TEST(Stream, ReferenceGeneratorsGiveTheirLibrariesOutputs) {
             (std::vector<std::uint32_t>{2 * 65539u, 2 * 393225u, 2 * 1769499u}));
 }
 
+// The generators libraries default to now, by seed: their native words,
+// their 32-bit words and their doubles against the published values.
+TEST(Stream, SeedsAndNativeWordsGiveThePublishedOutputs) {
+  // splitmix64.c from state 1477776061723855037: its first outputs.
+  EXPECT_EQ(words64(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "--as",
+                            "native", "-n", "3"})
+                        .out),
+            (std::vector<std::uint64_t>{1985237415132408290u, 2979275885539914483u,
+                                        13511426838097143398u}));
+  // The same output as two words, the low half first.
+  EXPECT_EQ(
+      words32(
+          rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "-n", "2"}).out),
+      (std::vector<std::uint32_t>{1985237415132408290u & 0xffffffff, 1985237415132408290u >> 32}));
+  // Math.random() under node --random_seed=42, then its 65th (the next
+  // block of V8's 64).
+  const std::string doubles =
+      rngcmp({"stream", "-s", "xorshift128+", "--seed", "42", "--as", "text", "-n", "65"}).out;
+  EXPECT_EQ(doubles.substr(0, doubles.find('\n')), "0.7939112874678715");
+  EXPECT_NE(doubles.find("\n0.4706713645501157\n"), std::string::npos) << doubles;
+  // RFC 8439 A.1's second block (key and nonce 0, block counter 1),
+  // reached by --skip: its first bytes 9f 07 e7 be.
+  EXPECT_EQ(
+      words32(
+          rngcmp({"stream", "-s", "chacha20", "--as", "native", "--skip", "16", "-n", "1"}).out),
+      (std::vector<std::uint32_t>{0xbee7079f}));
+  // Random123's philox4x32-10 known answer for counter and key 0.
+  const ChildResult philox = rngcmp({"stream", "-s", "philox4x32-10", "--as", "native", "-n", "4"});
+  if (philox.status == 0) {
+    EXPECT_EQ(words32(philox.out),
+              (std::vector<std::uint32_t>{0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}));
+  }
+}
+
 // compare measures the reference generators beside the four, each row named
 // as given, with the extremes of exactly the numbers the stream gives.
 TEST(CompareReferences, RowsBesideTheFourWithTheStreamsExtremes) {
@@ -268,7 +302,14 @@ TEST(Stream, UsageErrors) {
       {{"stream", "-s", "5"}, "--selection: '5' is not a generator"},
       {{"stream", "-s", "mt19937"}, "--selection: 'mt19937' is not a generator"},
       {{"stream", "-s", "2", "--as", "f32"}, "--as: f32 is for selection 4's singles"},
-      {{"stream", "-s", "2", "--as", "hex"}, "--as: 'hex' is not u32, f64, f32 or text"},
+      {{"stream", "-s", "2", "--as", "hex"}, "--as: 'hex' is not u32, f64, f32, text or native"},
+      {{"stream", "-s", "2", "--as", "native"}, "--as: native is for a reference generator"},
+      {{"stream", "-s", "std-knuth-b", "--as", "native"}, "--as: native is for a reference"},
+      {{"stream", "-s", "2", "--seed", "5"}, "--seed: --seed is for reference generators"},
+      {{"stream", "-s", "std-mt19937", "--seed", "5"}, "--seed: std-mt19937 takes no seed"},
+      {{"stream", "-s", "sfc64", "--seed", "-1"}, "--seed: '-1' is not a seed"},
+      {{"stream", "-s", "sfc64", "--seed", "18446744073709551616"},
+       "--seed: '18446744073709551616'"},
       {{"stream", "-s", "2", "--start", "0"}, "--start: selection 2's state is 1 to 2147483646"},
       {{"stream", "-s", "3", "--start", "2147483647"}, "--start: selection 3's state"},
       {{"stream", "-s", "1", "--start", "4294967296"},
