@@ -29,9 +29,9 @@
 #include "generators/engine.hpp"
 #include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
-#include "generators/word_of.hpp"
 #include "generators/pcg64_dxsm.hpp"
 #include "generators/sfc64.hpp"
+#include "generators/word_of.hpp"
 #if RNGCMP_RANDOM123
 #include "generators/philox4x32.hpp"
 #include "generators/philox4x64.hpp"
