@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "cli/parameter_words.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/selections.hpp"
 
@@ -27,13 +28,47 @@ std::string GeneratorChoice::description() const {
   return generators::reference_description(*reference());
 }
 
+namespace {
+
+// The selection a word names: its number or its name, exactly ("2" or
+// "minstd-int"); nothing for any other text ("02", "0x2", " 2", "").
+const generators::Selection* find_selection(std::string_view word) {
+  for (const generators::Selection& selection : generators::selections) {
+    if (word == selection.name) return &selection;
+    if (word.size() == 1 && word[0] == static_cast<char>('0' + selection.number)) return &selection;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 ChoiceParse parse_generator_choice(std::string_view word) {
-  if (const std::optional<generators::Selection> selection = generators::find_selection(word)) {
+  if (const generators::Selection* selection = find_selection(word)) {
     return {GeneratorChoice(*selection), ""};
   }
-  generators::ReferenceParse parsed = generators::parse_reference(word);
-  if (parsed.generator) return {GeneratorChoice(std::move(*parsed.generator)), ""};
-  if (generators::looks_like_mcg(word)) return {std::nullopt, parsed.error};
+  for (const generators::ReferenceRow& row : generators::reference_rows()) {
+    if (row.name == word) return {GeneratorChoice(row.make()), ""};
+  }
+  if (looks_like_mcg(word)) {
+    McgParse parsed = parse_mcg(word);
+    if (!parsed.parameters) return {std::nullopt, std::move(parsed.error)};
+    return {GeneratorChoice(generators::Reference{std::in_place_type<generators::ParametricMcg>,
+                                                  *parsed.parameters}),
+            ""};
+  }
+#if !RNGCMP_RANDOM123
+  if (word == "philox4x32-10" || word == "philox4x64-10" || word == "threefry4x64-20") {
+    return {std::nullopt,
+            fmt::format("generator '{}': this build has no Random123 (it needs librandom123-dev)",
+                        word)};
+  }
+#endif
+#if !RNGCMP_PCG
+  if (word == "pcg32" || word == "pcg64") {
+    return {std::nullopt,
+            fmt::format("generator '{}': this build has no PCG (it needs libpcg-cpp-dev)", word)};
+  }
+#endif
   return {std::nullopt,
           fmt::format("'{}' is not a generator: 1 to 4 or a name that 'rngcmp list' shows", word)};
 }

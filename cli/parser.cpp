@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "cli/generator_choice.hpp"
 #include "cli/list_command.hpp"
 #include "cli/messages.hpp"
+#include "cli/parameter_words.hpp"
 #include "cli/show_command.hpp"
 #include "cli/stream_command.hpp"
 #include "generators/selections.hpp"
@@ -437,10 +439,9 @@ struct StartStates {
   std::int64_t highest;
   std::string_view words;
 };
-// Selection 1: any 32-bit value, read as the signed state (4294967295 is -1);
-// the multiples of 2^30, which it never leaves, are refused apart
-// (check_stream_plan).
-constexpr StartStates any_32_bit_value = {-2147483648LL, 4294967295LL, "any 32-bit value"};
+// Selection 1: any odd 32-bit value (prime to 2^32), read as the signed
+// state (4294967295 is -1).
+constexpr StartStates any_32_bit_value = {-2147483648LL, 4294967295LL, "any odd 32-bit value"};
 // Selections 2 to 4: the minimal standard generator's states, 1 to 2^31 - 2.
 constexpr StartStates minimal_standard_states = {1, 2147483646, "1 to 2147483646"};
 
@@ -485,18 +486,16 @@ void check_stream_plan(const StreamPlan& plan) {
                                                         plan.generator.name));
     }
     const StartStates& states = start_states(selection);
-    if (start < states.lowest || start > states.highest) {
+    // The state's 32-bit pattern must be a unit modulo the engine's modulus,
+    // as every congruential start is (0 would stay 0).
+    const bool unit = generators::with_engine(*chosen, [start](auto engine) {
+      const std::uint64_t x = static_cast<std::uint32_t>(start);
+      const std::uint64_t m = engine.modulus().value();
+      return x >= 1 && x < m && std::gcd(x, m) == 1;
+    });
+    if (start < states.lowest || start > states.highest || !unit) {
       throw CLI::ValidationError("--start", fmt::format("selection {}'s state is {}, not {}",
                                                         selection, states.words, start));
-    }
-    // x 663608941 = x mod 2^32 exactly when x is a multiple of 2^30, since
-    // 663608941 - 1 = 4 x 165902235 with the second factor odd: 0, 2^30,
-    // 2^31 and 3 x 2^30 (or -2^31, -2^30) would repeat one number for ever.
-    if (selection == 1 && static_cast<std::uint32_t>(start) % (std::uint32_t{1} << 30) == 0) {
-      throw CLI::ValidationError(
-          "--start", fmt::format("selection 1 never leaves the state {} (every multiple of 2^30 "
-                                 "is a fixed point): its stream would be one number repeated",
-                                 start));
     }
   }
 }
@@ -525,17 +524,19 @@ void add_stream_command(CLI::App& app, Action& action) {
       .add_option_function<std::string>(
           "--start",
           [plan](const std::string& text) {
-            const bool negative = !text.empty() && text.front() == '-';
-            const auto magnitude =
-                parse_whole_number(negative ? text.substr(1) : text, std::uint64_t{1} << 32);
-            if (!magnitude) {
-              throw CLI::ValidationError("--start", fmt::format("'{}' is not a state", text));
+            // A parameter's number, negative too (selection 1's signed state).
+            const bool negative = text.starts_with('-');
+            const ParameterNumber magnitude =
+                parse_parameter_number(std::string_view(text).substr(negative ? 1 : 0));
+            if (!magnitude.value) throw CLI::ValidationError("--start", magnitude.error);
+            if (*magnitude.value > std::uint64_t{1} << 32) {
+              throw CLI::ValidationError("--start",
+                                         fmt::format("'{}' is larger than any state", text));
             }
-            plan->start = negative ? -static_cast<std::int64_t>(*magnitude)
-                                   : static_cast<std::int64_t>(*magnitude);
+            const auto value = static_cast<std::int64_t>(*magnitude.value);
+            plan->start = negative ? -value : value;
           },
-          wrapped(fmt::format("The state to start from (default 1): selection 1 {} but a "
-                              "multiple of 2^30 (those it never leaves), 2 to 4 from {}",
+          wrapped(fmt::format("The state to start from (default 1): selection 1 {}, 2 to 4 from {}",
                               start_states(1).words, start_states(2).words)))
       ->type_name("STATE");
   stream
@@ -594,19 +595,18 @@ struct QualityOptions {
   OutputOptions output;
 };
 
-// An option of a whole number from 0 to 2^64 - 1, as 48271, 2_147_483_647
-// or 1e6.
-void add_whole_number_option(CLI::App& command, const std::string& flag,
-                             std::optional<std::uint64_t>& value, const std::string& help,
-                             const std::string& type_name) {
+// An option of a parameter's number (cli/parameter_words.hpp); an error is
+// a ValidationError of its own option.
+void add_parameter_option(CLI::App& command, const std::string& flag,
+                          std::optional<std::uint64_t>& value, const std::string& help,
+                          const std::string& type_name) {
   command
       .add_option_function<std::string>(
           flag,
           [&value, flag](const std::string& text) {
-            value = parse_whole_number(text, UINT64_MAX);
-            if (!value) {
-              throw CLI::ValidationError(flag, fmt::format("'{}' is not a whole number", text));
-            }
+            const ParameterNumber number = parse_parameter_number(text);
+            if (!number.value) throw CLI::ValidationError(flag, number.error);
+            value = number.value;
           },
           help)
       ->type_name(type_name);
@@ -638,18 +638,13 @@ void complete_plan(QualityOptions& options) {
   }
   for (const GeneratorChoice& choice : options.choices) {
     QualitySubject subject = subject_of(choice);
-    if (subject.parameters) {
-      if (const auto error = quality::parameter_error(*subject.parameters)) {
-        throw CLI::ValidationError("--selection", fmt::format("{}: {}", choice.name, *error));
-      }
-    }
     plan.subjects.push_back(std::move(subject));
   }
   if (parameters) {
-    const quality::CongruentialParameters given{*options.multiplier, *options.modulus,
-                                                options.start.value_or(1)};
-    if (const auto error = quality::parameter_error(given)) {
-      throw CLI::ValidationError("--multiplier", *error);
+    const generators::CongruentialParameters given{*options.multiplier, *options.modulus,
+                                                   options.start.value_or(1)};
+    if (const std::optional<ParameterMessage> message = parameter_message(given)) {
+      throw CLI::ValidationError(std::string(parameter_option(message->field)), message->text);
     }
     plan.subjects.push_back(parameters_subject(given));
   }
@@ -695,10 +690,15 @@ void add_quality_command(CLI::App& app, Action& action) {
           "Generators: 1 to 4, names, or reference generators\n"
           "(see 'rngcmp list'; default 1,2,3,4)")
       ->type_name("SEL,...");
-  add_whole_number_option(command, "--multiplier", options->multiplier,
-                          "With --modulus: the generator x <- A x mod M", "A");
-  add_whole_number_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
-  add_whole_number_option(command, "--start", options->start, "Its start state (default 1)", "X");
+  add_parameter_option(
+      command, "--multiplier", options->multiplier,
+      wrapped(fmt::format("With --modulus: the generator x <- A x mod M, A prime to M. A, M and X "
+                          "are {} (65539, 0x10003, 2^31, 2^31-1)",
+                          parameter_number_forms)),
+      "A");
+  add_parameter_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
+  add_parameter_option(command, "--start", options->start,
+                       "Its start state, prime to M (default 1)", "X");
   command
       .add_option_function<std::string>(
           "--dimensions",

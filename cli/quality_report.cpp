@@ -22,7 +22,7 @@ quality::AnalysisOptions analysis_options(const QualityPlan& plan) {
 }
 
 // The congruential standard engines' recurrence from their default seed 1
-// (the only state parse_reference gives them); none for the others.
+// (the only state a name gives them); none for the others.
 std::optional<quality::CongruentialParameters> reference_parameters(
     const generators::Reference& reference) {
   if (const auto* mcg = std::get_if<generators::ParametricMcg>(&reference)) {

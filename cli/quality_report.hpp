@@ -51,7 +51,7 @@ struct QualityPlan {
 };
 
 // The subject for a selection 1 .. 4, and for a generator given by
-// parameters (which must pass parameter_error).
+// parameters (which must have no generators::parameter_problem).
 QualitySubject selection_subject(const generators::Selection& selection);
 QualitySubject parameters_subject(const quality::CongruentialParameters& parameters);
 // The subject of a reference generator, congruential or not.

@@ -1,6 +1,7 @@
 // Any multiplicative congruential generator x <- a x mod m with a modulus
 // up to 2^32, given by its parameters: RANDU is mcg:65539:2147483648, the
 // minimal standard generator mcg:16807:2147483647 (the states of RANPI).
+// The command line reads the words that name one (cli/parameter_words.hpp).
 #pragma once
 
 #include <cassert>
@@ -9,7 +10,6 @@
 #include <numeric>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "generators/canonical_double.hpp"
 #include "generators/jump_ahead.hpp"
@@ -17,8 +17,8 @@
 
 namespace generators {
 
-// The generator's parameters: 2 <= modulus <= 2^32, 2 <= multiplier < modulus,
-// 1 <= start < modulus.
+// The parameters of x <- a x mod m from x_0 = start: the one type of every
+// congruential generator the program is given.
 struct CongruentialParameters {
   std::uint64_t multiplier = 0;  // a
   std::uint64_t modulus = 0;     // m
@@ -27,24 +27,48 @@ struct CongruentialParameters {
   friend bool operator==(const CongruentialParameters&, const CongruentialParameters&) = default;
 };
 
-// The parameters of the text mcg:A:M[:X] (X the start, 1 when left out), or
-// a one-line message saying what is wrong with it.
-//   "mcg:65539:2147483648"     -> a 65539, m 2^31, x 1
-//   "mcg:16807:2147483647:42"  -> a 16807, m 2^31 - 1, x 42
-//   "mcg:1:7"                  -> "... the multiplier must be 2 to 6, not 1"
-// Each field is decimal digits alone (no sign, no 0x, never empty). A start
-// whose sequence reaches 0 is refused: from 0 the state stays 0, so every
-// number after it would be 0 (mcg:2:8, mcg:3:6:2).
-struct McgParse {
-  std::optional<CongruentialParameters> parameters;
-  std::string error;  // empty when parameters holds a value
+// What can be wrong with parameters, by the one rule every congruential
+// generator follows: 2 <= m <= 2^32 (a Modulus), a in 2 .. m - 1 and
+// prime to m, x_0 in 1 .. m - 1 and prime to m. Then every state is a unit
+// modulo m: the sequence never reaches 0, comes back to its start, and each
+// state has a predecessor.
+enum class ParameterProblem {
+  modulus_out_of_range,  // m < 2 or m > 2^32
+  no_multiplier,         // m = 2: no a in 2 .. m - 1
+  multiplier_out_of_range,
+  multiplier_shares_factor,  // gcd(a, m) > 1: 3 x mod 6 from 1 gives 1, 3, 3, ...
+  start_out_of_range,
+  start_shares_factor,  // gcd(x_0, m) > 1: 5 x mod 8 from 2 stays at 2
 };
-McgParse parse_mcg(std::string_view text);
 
-// Whether text starts as an mcg generator does ("mcg:"), so that a caller
-// reports its errors from parse_mcg rather than as an unknown name.
-constexpr bool looks_like_mcg(std::string_view text) {
-  return text.substr(0, 4) == "mcg:";
+// The part a problem is about.
+enum class ParameterField { multiplier, modulus, start };
+constexpr ParameterField field_of(ParameterProblem problem) {
+  switch (problem) {
+    case ParameterProblem::modulus_out_of_range:
+    case ParameterProblem::no_multiplier:
+      return ParameterField::modulus;
+    case ParameterProblem::multiplier_out_of_range:
+    case ParameterProblem::multiplier_shares_factor:
+      return ParameterField::multiplier;
+    default:
+      return ParameterField::start;
+  }
+}
+
+// The first problem of the parameters, in the order of the enumeration, or
+// none.
+//   {16807, 2147483647, 1} -> none; {1, 7, 1} -> multiplier_out_of_range;
+//   {6, 9, 1} -> multiplier_shares_factor; {5, 8, 2} -> start_shares_factor.
+constexpr std::optional<ParameterProblem> parameter_problem(const CongruentialParameters& p) {
+  const std::uint64_t m = p.modulus;
+  if (!Modulus::valid(m)) return ParameterProblem::modulus_out_of_range;
+  if (m == 2) return ParameterProblem::no_multiplier;
+  if (p.multiplier < 2 || p.multiplier >= m) return ParameterProblem::multiplier_out_of_range;
+  if (std::gcd(p.multiplier, m) != 1) return ParameterProblem::multiplier_shares_factor;
+  if (p.start < 1 || p.start >= m) return ParameterProblem::start_out_of_range;
+  if (std::gcd(p.start, m) != 1) return ParameterProblem::start_shares_factor;
+  return std::nullopt;
 }
 
 // The generator as an engine: the parameters and the current state.
@@ -55,14 +79,13 @@ class ParametricMcg {
   // The numbers drawn per double: one.
   static constexpr int outputs_per_double = 1;
 
-  // Requires parameters accepted by parse_mcg.
+  // Requires parameters without a parameter_problem.
   explicit ParametricMcg(const CongruentialParameters& parameters)
       : multiplier_(parameters.multiplier),
         modulus_(parameters.modulus),
-        inverse_(std::gcd(multiplier_, modulus_.value()) == 1 ? modulus_.inverse(multiplier_) : 0),
+        inverse_(modulus_.inverse(multiplier_)),
         state_(parameters.start) {
-    assert(multiplier_ >= 2 && multiplier_ < modulus_.value());
-    assert(state_ >= 1 && state_ < modulus_.value());
+    assert(!parameter_problem(parameters));
   }
 
   std::uint64_t multiplier() const { return multiplier_; }
@@ -108,15 +131,13 @@ class ParametricMcg {
     discard(n);
   }
 
-  // The same generator at the state x, and one step back (x a^-1 mod m);
-  // the latter requires a multiplier prime to the modulus.
+  // The same generator at the state x, and one step back (x a^-1 mod m).
   ParametricMcg at(std::uint64_t x) const {
     ParametricMcg moved = *this;
     moved.state_ = x;
     return moved;
   }
   ParametricMcg predecessor() const {
-    assert(inverse_ != 0);
     return at(modulus_.multiply(state_, inverse_));
   }
 
@@ -125,7 +146,7 @@ class ParametricMcg {
  private:
   std::uint64_t multiplier_;
   Modulus modulus_;
-  std::uint64_t inverse_;  // of the multiplier, once; 0 where there is none
+  std::uint64_t inverse_;  // of the multiplier, computed once
   std::uint64_t state_;
 };
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "generators/seed_sequence.hpp"
-#include "generators/shown_text.hpp"
 
 namespace generators {
 
@@ -152,31 +151,6 @@ Pcg64 Pcg64::seeded(std::uint64_t seed) {
 
 std::span<const ReferenceRow> reference_rows() {
   return rows;
-}
-
-ReferenceParse parse_reference(std::string_view text) {
-  for (const ReferenceRow& row : rows) {
-    if (row.name == text) return ReferenceParse{row.make(), {}};
-  }
-  if (looks_like_mcg(text)) {
-    McgParse parsed = parse_mcg(text);
-    if (!parsed.parameters) return ReferenceParse{std::nullopt, std::move(parsed.error)};
-    return ReferenceParse{Reference{std::in_place_type<ParametricMcg>, *parsed.parameters}, {}};
-  }
-#if !RNGCMP_RANDOM123
-  if (text == "philox4x32-10" || text == "philox4x64-10" || text == "threefry4x64-20") {
-    return ReferenceParse{std::nullopt, "generator '" + std::string(text) +
-                                            "': this build has no Random123 (it needs "
-                                            "librandom123-dev)"};
-  }
-#endif
-#if !RNGCMP_PCG
-  if (text == "pcg32" || text == "pcg64") {
-    return ReferenceParse{std::nullopt, "generator '" + std::string(text) +
-                                            "': this build has no PCG (it needs libpcg-cpp-dev)"};
-  }
-#endif
-  return ReferenceParse{std::nullopt, "unknown generator '" + shown_text(text) + "'"};
 }
 
 std::string reference_name(const Reference& generator) {

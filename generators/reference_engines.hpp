@@ -245,21 +245,11 @@ std::span<const ReferenceRow> reference_rows();
 // The parametric family's row for rngcmp list: its syntax and one line.
 inline constexpr std::string_view mcg_syntax = "mcg:A:M[:X]";
 inline constexpr std::string_view mcg_summary =
-    "any multiplicative congruential x <- A x mod M, 2 <= M <= 2^32, from X (default 1); "
+    "any multiplicative congruential x <- A x mod M, 2 <= M <= 2^32, from X (default 1), A and "
+    "X prime to M; "
     "double x/M; u32 floor(x 2^32/M); jump by repeated squaring";
 
-// The generator a text names: a fixed name of reference_rows() or
-// mcg:A:M[:X], or a one-line message saying why there is none.
-//   "std-mt19937" -> StdMt19937 seeded 5489
-//   "mcg:65539:2147483648" -> RANDU from 1
-//   "mt19937" -> "unknown generator 'mt19937'"
-struct ReferenceParse {
-  std::optional<Reference> generator;
-  std::string error;  // empty when generator holds a value
-};
-ReferenceParse parse_reference(std::string_view text);
-
-// The name that parse_reference reads back to the same generator kind:
+// The name that the command line reads back to the same generator kind:
 // the row's name, or mcg:A:M:X with the current state as X.
 std::string reference_name(const Reference& generator);
 

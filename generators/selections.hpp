@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "generators/congruential.hpp"
@@ -61,16 +60,6 @@ constexpr Selection dialogue_selection(std::int32_t number) {
   unlisted.number = number;
   unlisted.state = StateVariable::MSEED;
   return unlisted;
-}
-
-// The selection a command-line word names: its number or its name, exactly
-// ("2" or "minstd-int"); nothing for any other text ("02", "0x2", " 2", "").
-constexpr std::optional<Selection> find_selection(std::string_view word) {
-  for (const Selection& selection : selections) {
-    if (word == selection.name) return selection;
-    if (word.size() == 1 && word[0] == static_cast<char>('0' + selection.number)) return selection;
-  }
-  return std::nullopt;
 }
 
 static_assert(CongruentialEngine<Ranmc> && CongruentialEngine<Ranpi> && CongruentialEngine<Ranpr> &&

@@ -42,7 +42,7 @@ struct GeneratorAnalysis {
 GeneratorAnalysis analyse(const generators::Selection& selection, const AnalysisOptions& options,
                           support::WorkMeter* meter);
 
-// The analysis of a generator given by parameters that pass parameter_error.
+// The analysis of a generator given by parameters that have no generators::parameter_problem.
 GeneratorAnalysis analyse(const CongruentialParameters& parameters, const AnalysisOptions& options,
                           support::WorkMeter* meter);
 

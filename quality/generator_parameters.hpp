@@ -27,13 +27,8 @@ inline constexpr std::uint64_t largest_modulus = std::uint64_t{1} << 32;
 inline constexpr int smallest_dimension = 2;
 inline constexpr int largest_dimension = 8;
 
-// A one-line message saying what is wrong with user parameters, or none if
-// the analysis can take them:
-//   {16807, 1, 1} -> "the modulus must be at least 2, not 1"
-//   {6, 9, 1}     -> "the multiplier 6 shares the factor 3 with the modulus 9; ..."
-std::optional<std::string> parameter_error(const CongruentialParameters& parameters);
-
-// The same for the largest dimension of the spectral test.
+// A one-line message for the largest dimension of the spectral test out of
+// range, or none.
 std::optional<std::string> dimension_error(int dimensions);
 
 }  // namespace quality

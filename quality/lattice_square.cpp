@@ -132,7 +132,8 @@ std::optional<std::string> picture_error(const CongruentialParameters& parameter
 
 LatticeSquare pairs_in_square(const CongruentialParameters& parameters, const Square& square,
                               std::size_t limit) {
-  assert(!square_error(square) && !parameter_error(parameters) && !picture_error(parameters));
+  assert(!square_error(square) && !generators::parameter_problem(parameters) &&
+         !picture_error(parameters));
   LatticeSquare result;
   result.square = square;
   set_lines(result, spectral_test_of(parameters, 2));

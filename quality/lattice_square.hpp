@@ -53,7 +53,7 @@ LatticeSquare pairs_in_square(const generators::Selection& selection, const Squa
 std::optional<std::string> picture_error(const CongruentialParameters& parameters);
 
 // The pairs (x_n / m, x_(n+1) / m) of a generator in the square; requires
-// parameters that pass parameter_error and picture_error.
+// parameters that have no generators::parameter_problem and picture_error.
 LatticeSquare pairs_in_square(const CongruentialParameters& parameters, const Square& square,
                               std::size_t limit = std::size_t{1} << 20);
 

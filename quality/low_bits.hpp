@@ -40,7 +40,7 @@ LowBitPeriods low_bit_periods(const generators::Selection& selection, unsigned t
                               support::WorkMeter* meter);
 
 // The bit periods of u_n = x_n / m for a generator given by its parameters,
-// which must pass parameter_error.
+// which must have no generators::parameter_problem.
 LowBitPeriods low_bit_periods(const CongruentialParameters& parameters, unsigned threads,
                               support::WorkMeter* meter);
 

@@ -39,9 +39,9 @@ std::uint64_t multiplicative_order(std::uint64_t a, std::uint64_t n);
 // (k >= 3); requires 1 <= n <= 2^32.   lambda(2^32) -> 2^30.
 std::uint64_t carmichael(std::uint64_t n);
 
-// The period of the sequence from its start; requires parameters that pass
-// parameter_error. After n steps the state is a^n x mod m, which equals x
-// exactly when a^n = 1 modulo m / gcd(x, m).
+// The period of the sequence from its start; requires 2 <= m <= 2^32 and a
+// prime to m (any start, even one sharing a factor with m). After n steps the state is a^n x mod m,
+// which equals x exactly when a^n = 1 modulo m / gcd(x, m).
 Period period_of(const CongruentialParameters& parameters);
 
 }  // namespace quality

@@ -29,7 +29,7 @@ struct PeriodWalk {
 };
 
 // Walks `period` steps of x <- a x mod m from the start; requires parameters
-// that pass parameter_error and 1 <= period <= 2^32. threads 0: every core.
+// that have no generators::parameter_problem and 1 <= period <= 2^32. threads 0: every core.
 PeriodWalk walk_period(const CongruentialParameters& parameters, std::uint64_t period,
                        unsigned threads, support::WorkMeter* meter);
 

@@ -49,7 +49,7 @@ struct SpectralTest {
 SpectralTest spectral_test(std::uint64_t a, std::uint64_t m, int largest);
 
 // The lattice test (Knuth's test of the hyperplanes) of a generator's t-tuples (see LatticeKind);
-// requires parameters that pass parameter_error and 2 <= largest <= 8.
+// requires parameters that have no generators::parameter_problem and 2 <= largest <= 8.
 SpectralTest spectral_test_of(const CongruentialParameters& parameters, int largest);
 
 // gamma_t^t, exact for t = 2 .. 8: 4/3, 2, 4, 8, 64/3, 64, 256.

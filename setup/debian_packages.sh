@@ -11,17 +11,18 @@ program_packages=(libcli11-dev nlohmann-json3-dev libfmt-dev libpcg-cpp-dev libr
 # integers, Python with rsvg-convert for the charts' checks, libfaketime with
 # the time-zone data for a run across a daylight-saving change, dieharder to
 # read the stream, zlib to read the rendered quality chart back, numpy to
-# check its generators against, and Random123's known-answer vectors.
+# check its generators against, Random123's known-answer vectors, and Google
+# Benchmark, whose programs the release build makes beside the tests.
 test_packages=(libgtest-dev libboost-dev python3 python3-numpy librsvg2-bin libfaketime tzdata
-  dieharder zlib1g-dev librandom123-doc)
+  dieharder zlib1g-dev librandom123-doc libbenchmark-dev)
 # Everything else .ci/run checks: fplll's shortest vectors beside the
 # spectral test's, the other targets (clang; aarch64 under
 # qemu; 32-bit x86, not g++-multilib, which cannot be installed beside the
 # aarch64 cross compiler), clang's libFuzzer and sanitizer run-times, the
-# benchmarks, the source format, the Debian package (dpkg-shlibdeps and file
+# source format, the Debian package (dpkg-shlibdeps and file
 # for its Depends, lintian), and the Windows build with wine to run it.
 ci_packages=(libfplll-dev clang g++-aarch64-linux-gnu qemu-user lib32stdc++-12-dev lib32gcc-12-dev
-  libc6-dev-i386 libclang-rt-14-dev libbenchmark-dev clang-format dpkg-dev file lintian
+  libc6-dev-i386 libclang-rt-14-dev clang-format dpkg-dev file lintian
   g++-mingw-w64-x86-64 wine64)
 # The 32-bit Windows build's compiler and Wine, which is a package of the i386
 # architecture: .ci/run installs them once dpkg knows that architecture.

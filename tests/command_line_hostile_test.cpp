@@ -335,8 +335,51 @@ void become_nobody() {
   if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(124);
 }
 
+// The program copied where the user nobody can run it, whatever the modes of
+// the directories above the build (a home directory of mode 700, a build in
+// a private temporary directory); removed with it.
+class ProgramCopy {
+ public:
+  ProgramCopy() {
+    char pattern[] = "/tmp/rngcmp-program-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    directory_ = pattern;
+    const fs::path copy = directory_ / fs::path(program_path()).filename();
+    std::error_code failure;
+    fs::copy_file(program_path(), copy, failure);
+    if (failure || ::chmod(directory_.c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0) {
+      return;
+    }
+    path_ = copy.string();
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+  ~ProgramCopy() {
+    if (!directory_.empty()) fs::remove_all(directory_);
+  }
+  // Empty when the copy could not be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  fs::path directory_;
+  std::string path_;
+};
+
 TEST_F(HostileFiles, WhatCannotBeReplacedIsFoundBeforeRunning) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const ProgramCopy program;
+  ASSERT_NE(program.path(), "") << "cannot copy " << program_path() << " to /tmp";
+  const auto as_nobody = [&](const std::vector<std::string>& arguments) {
+    return testing_support::run_in_child([&] {
+      ::signal(SIGPIPE, SIG_DFL);
+      become_nobody();
+      testing_support::exec_program(program.path(), arguments);
+    });
+  };
+  if (const ChildResult started = as_nobody({"list"}); started.status != 0) {
+    GTEST_SKIP() << "the user nobody cannot run the program even from " << program.path()
+                 << " (status " << started.status << ")";
+  }
   // The directory: sticky and open to all, as /tmp is.
   ASSERT_EQ(::chmod(directory_.c_str(), 01777), 0);
   // Root's file that all may write, which nobody may still not replace
@@ -358,8 +401,7 @@ TEST_F(HostileFiles, WhatCannotBeReplacedIsFoundBeforeRunning) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     // Hours of work if it were run: the refusal must come first.
-    const ChildResult result =
-        rngcmp({"compare", "-n", "2e9", "--runs", "1000", "-o", c.file}, become_nobody);
+    const ChildResult result = as_nobody({"compare", "-n", "2e9", "--runs", "1000", "-o", c.file});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "rngcmp: cannot write " + c.file + ": " + c.reason + "\n");
   }
@@ -371,7 +413,7 @@ TEST_F(HostileFiles, WhatCannotBeReplacedIsFoundBeforeRunning) {
   put(own, "old\n");
   ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
   const ChildResult result =
-      rngcmp({"run", "-s", "1", "-n", "10", "--format", "json", "-o", own}, become_nobody);
+      as_nobody({"run", "-s", "1", "-n", "10", "--format", "json", "-o", own});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(is_results_json(contents(own)));
   EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
@@ -498,21 +540,21 @@ TEST_F(HostileFiles, ASignalIgnoredAtTheStartStaysIgnored) {
 
 TEST_F(HostileFiles, MemoryThatRunsOutIsOneLineAndLeavesNothing) {
   if (testing_support::program_runs_under_emulator()) GTEST_SKIP() << "runs under an emulator";
-  // 300 MB of address space: the program starts and runs, but a million
-  // runs of four selections with every run's times do not fit.
+  // 32 MB of address space: the program starts and runs in a quarter of it
+  // (x86-64 and 32-bit x86), but a million runs of four selections with
+  // every run's times take about 100 MB.
   const auto limited = [] {
-    const rlimit limit{300u << 20, 300u << 20};
+    const rlimit limit{32u << 20, 32u << 20};
     ::setrlimit(RLIMIT_AS, &limit);
   };
   if (rngcmp({"run", "-s", "1", "-n", "10"}, limited).status != 0) {
-    GTEST_SKIP() << "the program does not start in 300 MB (a sanitizer build)";
+    GTEST_SKIP() << "the program does not start in 32 MB (a sanitizer build)";
   }
   const std::string file = path("runs.json");
   put(file, "kept\n");
   const ChildResult result = rngcmp(
       {"compare", "-n", "1", "--runs", "1000000", "--warmup", "0", "--format", "json", "-o", file},
       limited);
-  if (result.status == 0) GTEST_SKIP() << "the results fit in 300 MB";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "rngcmp: out of memory; nothing was written\n");
   EXPECT_EQ(contents(file), "kept\n");
@@ -733,7 +775,7 @@ TEST(StreamSignals, ASignalDuringALongSkipEndsItAtOnce) {
 
 TEST(HostileArguments, TheStreamRefusesTheStatesSelection1NeverLeaves) {
   // x 663608941 = x mod 2^32 for every multiple of 2^30, as signed or
-  // unsigned 32-bit values.
+  // unsigned 32-bit values: even states, which share a factor with 2^32.
   for (const std::string start :
        {"0", "1073741824", "2147483648", "3221225472", "-2147483648", "-1073741824"}) {
     SCOPED_TRACE(start);
@@ -741,9 +783,8 @@ TEST(HostileArguments, TheStreamRefusesTheStatesSelection1NeverLeaves) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_TRUE(result.err.starts_with("rngcmp: --start: selection 1 never leaves the state " +
-                                       start + " "))
-        << result.err;
+    EXPECT_TRUE(result.err.starts_with("rngcmp: --start: selection 1's state is ")) << result.err;
+    EXPECT_NE(result.err.find("not " + start + " "), std::string::npos) << result.err;
   }
   // Their neighbours move on.
   for (const std::string start : {"1", "1073741825", "2147483649", "4294967295", "-1"}) {

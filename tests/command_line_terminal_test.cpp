@@ -1,6 +1,8 @@
 // The command-line mode on a pseudo-terminal: the progress bar appears,
-// is erased and the table follows; on a pipe there is none; Ctrl-C during a
-// comparison still writes the finished runs, marked as interrupted.
+// is erased and the table follows; --progress always draws it on a pipe too
+// (where it is not drawn otherwise, and nowhere with --progress never:
+// progress_test.cpp, in the process); Ctrl-C during a comparison still
+// writes the finished runs, marked as interrupted.
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -93,17 +95,6 @@ TEST(ProgressBar, FitsANarrowTerminalAndFollowsAChangeOfWidth) {
   EXPECT_LT(drawings[drawings.size() - 2].size(), 30u) << drawings[drawings.size() - 2];
 }
 
-TEST(ProgressBar, NotShownOnAPipe) {
-  const ChildResult result =
-      testing_support::run_program_with_arguments(program_path(), long_comparison);
-  ASSERT_EQ(result.status, 0) << result.err;
-  // No bar; a warning about the runs may name the selection.
-  EXPECT_EQ(result.err.find("selection 2, "), std::string::npos) << result.err;
-  EXPECT_EQ(result.err.find('\r'), std::string::npos);
-  EXPECT_TRUE(result.err.empty() || result.err.rfind("rngcmp: warning: ", 0) == 0) << result.err;
-  EXPECT_EQ(result.out.rfind("rngcmp ", 0), 0u);
-}
-
 TEST(ProgressBar, AlwaysMeansEvenOnAPipe) {
   const ChildResult result = testing_support::run_program_with_arguments(
       program_path(), {"run", "-s", "1", "-n", "1000", "--progress", "always"});
@@ -113,17 +104,6 @@ TEST(ProgressBar, AlwaysMeansEvenOnAPipe) {
   const std::string bar = result.err.substr(0, result.err.find("rngcmp: "));
   ASSERT_GE(bar.size(), erase_line.size());
   EXPECT_EQ(bar.substr(bar.size() - erase_line.size()), erase_line);
-}
-
-TEST(ProgressBar, NeverMeansNever) {
-  std::vector<std::string> arguments = long_comparison;
-  arguments.push_back("--progress");
-  arguments.push_back("never");
-  const ChildResult result =
-      testing_support::run_program_on_terminal_with_arguments(program_path(), arguments, {});
-  ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(result.out.find("selection 2, "), std::string::npos);
-  EXPECT_EQ(result.out.rfind("rngcmp ", 0), 0u);
 }
 
 // Ctrl-C typed once the bar has been redrawn a few times: short runs, so

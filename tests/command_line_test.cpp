@@ -291,6 +291,28 @@ TEST(CommandLineOptions, HelpManualPageAndReadmeAgree) {
       }
     }
   }
+
+  // The words an option takes, as the parser names them when it refuses one
+  // ("'?' is not never, always or auto"), are in both documents as a list
+  // "never|always|auto" (the manual may write "never | always | auto").
+  const std::string manual_lists = std::regex_replace(manual, std::regex(" \\| "), "|");
+  const std::vector<std::vector<std::string>> named_options = {
+      {"compare", "-n", "1", "--format", "?"},
+      {"compare", "-n", "1", "--progress", "?"},
+      {"stream", "-s", "1", "--as", "?"},
+      {"quality", "--tests", "?"},
+  };
+  for (const auto& arguments : named_options) {
+    SCOPED_TRACE(arguments[arguments.size() - 2]);
+    const ChildResult refused = rngcmp(arguments);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(refused.err, match, std::regex(R"('\?' is not ([^(]+) \()")))
+        << refused.err;
+    // "never, always or auto" -> "never|always|auto"
+    const std::string list = std::regex_replace(match[1].str(), std::regex("(, | or )"), "|");
+    EXPECT_NE(manual_lists.find(list), std::string::npos) << list << " is not in the manual page";
+    EXPECT_NE(readme.find(list), std::string::npos) << list << " is not in the README";
+  }
 }
 
 // --- run against the dialogue ------------------------------------------------

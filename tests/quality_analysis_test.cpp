@@ -67,11 +67,11 @@ TEST(Analysis, CustomGeneratorsOfEveryKind) {
       {5, std::uint64_t{1} << 32, 3},           // the largest modulus
       {4294967295, std::uint64_t{1} << 32, 1},  // -1: period 2
       {7, 1000000000, 1},                       // composite
-      {65539, std::uint64_t{1} << 31, 6},       // an even start
+      {65539, std::uint64_t{1} << 31, 7},       // RANDU from another start
       {48271, 2147483647, 12345},
   };
   for (const quality::CongruentialParameters& p : cases) {
-    ASSERT_FALSE(quality::parameter_error(p)) << *quality::parameter_error(p);
+    ASSERT_FALSE(generators::parameter_problem(p));
     const quality::GeneratorAnalysis a = quality::analyse(p, AnalysisOptions{}, nullptr);
     SCOPED_TRACE(a.verdict);
     EXPECT_FALSE(a.stopped);

@@ -1,7 +1,9 @@
 // rngcmp quality end to end: the real program's figures against facts from
 // outside the code (published spectral figures, brute force on small moduli,
 // periods by walking, the selections' edge values worked by hand), its
-// usage errors, its formats read back, Ctrl-C, and its SVG rendered.
+// usage errors, one run in every format read back and against its golden
+// files, Ctrl-C, and its SVG rendered. The analysis of the four selections'
+// whole periods (FourSelections) runs with the exhaustive checks.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "tests/child_process.hpp"
+#include "tests/golden_files.hpp"
 
 namespace {
 
@@ -161,7 +164,8 @@ TEST(QualityFacts, SmallModuliByBruteForce) {
 }
 
 // The whole analysis of the four: the value scan of every state takes a few
-// seconds, so one run serves every check.
+// seconds (minutes under an emulator), so one run serves every check, with
+// the exhaustive checks.
 TEST(FourSelections, PeriodsValuesAndLowBits) {
   const json document = quality_json({"--dimensions", "2"});
   const json& generators = document.at("generators");
@@ -265,14 +269,34 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
   } cases[] = {
       {{"--multiplier", "65539"}, "--multiplier and --modulus go together"},
       {{"--start", "3"}, "--multiplier and --modulus go together"},
-      {{"--multiplier", "3", "--modulus", "1"}, "the modulus must be at least 2, not 1"},
-      {{"--multiplier", "3", "--modulus", "4294967297"}, "the modulus must be at most 4294967296"},
-      {{"--multiplier", "1", "--modulus", "101"}, "the multiplier must lie in 2 .. 100"},
-      {{"--multiplier", "101", "--modulus", "101"}, "the multiplier must lie in 2 .. 100"},
-      {{"--multiplier", "6", "--modulus", "9"}, "shares the factor 3 with the modulus 9"},
-      {{"--multiplier", "5", "--modulus", "7", "--start", "0"}, "the start must lie in 1 .. 6"},
-      {{"--multiplier", "5", "--modulus", "7", "--start", "7"}, "the start must lie in 1 .. 6"},
-      {{"--multiplier", "x", "--modulus", "7"}, "'x' is not a whole number"},
+      // Each error about a parameter is prefixed by its own option.
+      {{"--multiplier", "3", "--modulus", "1"},
+       "--modulus: the modulus must be 2 to 2^32 (4294967296), not 1"},
+      {{"--multiplier", "3", "--modulus", "4294967297"},
+       "--modulus: the modulus must be 2 to 2^32 (4294967296), not 4294967297"},
+      {{"--multiplier", "1", "--modulus", "2"},
+       "--modulus: the modulus 2 leaves no multiplier (it must be 2 to M-1)"},
+      {{"--multiplier", "1", "--modulus", "101"},
+       "--multiplier: the multiplier must be 2 to 100 for the modulus 101, not 1"},
+      {{"--multiplier", "101", "--modulus", "101"},
+       "--multiplier: the multiplier must be 2 to 100 for the modulus 101, not 101"},
+      {{"--multiplier", "6", "--modulus", "9"},
+       "--multiplier: the multiplier 6 shares the factor 3 with the modulus 9"},
+      {{"--multiplier", "5", "--modulus", "7", "--start", "0"},
+       "--start: the start must be 1 to 6 for the modulus 7, not 0"},
+      {{"--multiplier", "5", "--modulus", "7", "--start", "7"},
+       "--start: the start must be 1 to 6 for the modulus 7, not 7"},
+      // A start sharing a factor with the modulus: from 2, 5 x mod 8 stays 2.
+      {{"--multiplier", "5", "--modulus", "8", "--start", "2"},
+       "--start: the start 2 shares the factor 2 with the modulus 8"},
+      {{"--multiplier", "x", "--modulus", "7"},
+       "--multiplier: 'x' is not a number: write decimal digits, 0x and hex digits, 2^k or 2^k-c"},
+      {{"--multiplier", "5", "--modulus", "7e0"}, "--modulus: '7e0' is not a number"},
+      {{"--multiplier", "5", "--modulus", "7", "--start", "1e0"}, "--start: '1e0' is not a number"},
+      // -s mcg: in the same words.
+      {{"-s", "mcg:5:8:2"},
+       "--selection: generator 'mcg:5:8:2': the start 2 shares the factor 2 with the modulus 8"},
+      {{"-s", "mcg:1:2"}, "the modulus 2 leaves no multiplier (it must be 2 to M-1)"},
       {{"--dimensions", "1"}, "the largest dimension must lie in 2 .. 8, not 1"},
       {{"--dimensions", "9"}, "the largest dimension must lie in 2 .. 8, not 9"},
       {{"--dimensions", "two"}, "'two' is not 2 to 8"},
@@ -285,7 +309,7 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
       {{"-s", "5"}, "'5' is not a generator"},
       {{"-s", "1,,2"}, "'' is not a generator"},
       {{"-s", "mt19937"}, "'mt19937' is not a generator"},
-      {{"-s", "mcg:6:9"}, "mcg"},
+      {{"-s", "mcg:6:9"}, "the multiplier 6 shares the factor 3 with the modulus 9"},
       {{"--threads", "0"}, "'0' is not a count from 1 to 1024"},
       // A flag takes no value: the parser would read "--verify=false" as
       // --verify, and "--verify=x" ended the process with status 134.
@@ -307,74 +331,28 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
   }
 }
 
-// --- Formats -----------------------------------------------------------------
+// --- One run in every format ----------------------------------------------------
 
-// The arguments of a run with every part: the exact facts of a selection,
-// of RANDU and of a reference generator that has none, and the battery.
+// A run with every part: the exact facts of three selections, of RANDU, of
+// std::minstd_rand0 and of a reference generator that has none, and the
+// small battery, on three threads. The text goes to standard output, every
+// other format to its export file, so that one run serves the checks of
+// every format; its bytes are the golden files tests/golden/quality/
+// every_part.* (written with --threads 1, so they also show that the
+// battery's segments, placed by jumps, give the same figures however the
+// work is split). RNGCMP_UPDATE_GOLDEN=1 writes them afresh from this run:
+// read the difference before committing it.
 const std::vector<std::string> every_part = {
-    "quality", "-s",   "1,mcg:65539:2147483648,std-mt19937", "--no-value-scan", "--dimensions", "4",
-    "--tests", "small"};
-
-ChildResult every_part_as(const std::string& format) {
-  std::vector<std::string> arguments = every_part;
-  arguments.insert(arguments.end(), {"--format", format});
-  return rngcmp(arguments);
-}
-
-TEST(QualityFormats, TextFitsEightyColumnsAndSaysWhatApplies) {
-  const ChildResult result = every_part_as("text");
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-  for (const char* expected :
-       {"RANMC (mcg32): period 1073741824 (the longest)", "std-mt19937: std::mt19937",
-        "not a congruential generator", "worst S_3 = 0.0075: failed (below 0.1)",
-        "good from 0.75 (Knuth's threshold)", "below 1e-10 or above 1 - 1e-10",
-        "outside [0.0001, 1 - 0.0001]", "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
-    EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
-  }
-  // The battery's columns are headed by the labels, broken after a "-" or a
-  // ":", never inside a word: "std-" over "mt19937".
-  EXPECT_NE(result.out.find("        std-\n"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("     mt19937\n"), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find("mt1993\n"), std::string::npos) << result.out;
-}
-
-TEST(QualityFormats, JsonReadsBackWithIntegersAndTheBattery) {
-  const ChildResult result = every_part_as("json");
-  ASSERT_EQ(result.status, 0) << result.err;
-  const json document = json::parse(result.out);
-  EXPECT_EQ(document.at("interrupted"), false);
-  const json& generators = document.at("generators");
-  ASSERT_EQ(generators.size(), 3u);
-  EXPECT_EQ(generators.at(2).at("congruential"), false);
-  EXPECT_FALSE(generators.at(2).contains("spectral_test"));
-  EXPECT_TRUE(generators.at(0).at("period").at("length").is_number_unsigned());
-  EXPECT_TRUE(dimension(generators.at(1), 3).at("figure_of_merit").is_number_float());
-  const json& battery = document.at("battery");
-  EXPECT_EQ(battery.at("thresholds").at("fail"), 1e-10);
-  EXPECT_EQ(battery.at("thresholds").at("suspect"), 1e-4);
-  ASSERT_EQ(battery.at("tests").size(), 10u);
-  for (const json& test : battery.at("tests")) {
-    ASSERT_EQ(test.at("results").size(), 3u);
-    for (const json& r : test.at("results")) {
-      EXPECT_TRUE(r.at("p_value").is_number());
-      const double p = r.at("p_value"), left = r.at("p_left");
-      const std::string verdict = r.at("verdict");
-      const double tail = std::min(p, left);
-      EXPECT_EQ(verdict, tail < 1e-10  ? "fail"
-                         : tail < 1e-4 ? "suspect"
-                                       : "pass")
-          << test.at("test") << " " << r.at("generator");
-    }
-  }
-  // Known outcomes: RANDU's triples lie on 15 planes, so the serial test on
-  // triples fails; mt19937 passes every test of the small battery.
-  EXPECT_EQ(battery.at("tests").at(3).at("test"), "serial triples");
-  EXPECT_EQ(battery.at("tests").at(3).at("results").at(1).at("verdict"), "fail");
-  EXPECT_EQ(generators.at(2).at("battery").at("fail"), 0);
-  EXPECT_EQ(generators.at(2).at("battery").at("suspect"), 0);
-}
+    "quality",
+    "-s",
+    "1,2,4,mcg:65539:2147483648,std-minstd-rand0,std-mt19937",
+    "--no-value-scan",
+    "--dimensions",
+    "4",
+    "--tests",
+    "small",
+    "--threads",
+    "3"};
 
 // The fields of one CSV line, with quoted fields.
 std::vector<std::string> csv_fields(const std::string& line) {
@@ -396,10 +374,59 @@ std::vector<std::string> csv_fields(const std::string& line) {
   return fields;
 }
 
-TEST(QualityFormats, CsvHasSixColumnsOnEveryLine) {
-  const ChildResult result = every_part_as("csv");
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::istringstream lines(result.out);
+void check_text(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* expected :
+       {"RANMC (mcg32): period 1073741824 (the longest)", "std-mt19937: std::mt19937",
+        "not a congruential generator", "worst S_3 = 0.0075: failed (below 0.1)",
+        "good from 0.75 (Knuth's threshold)", "below 1e-10 or above 1 - 1e-10",
+        "outside [0.0001, 1 - 0.0001]", "std-mt19937: 10 pass, 0 suspect, 0 fail."}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  // The battery's columns are headed by the labels, broken after a "-" or a
+  // ":", never inside a word: "std-" over "mt19937".
+  EXPECT_NE(text.find("        std-\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("     mt19937\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("mt1993\n"), std::string::npos) << text;
+}
+
+void check_json(const std::string& text) {
+  const json document = json::parse(text);
+  EXPECT_EQ(document.at("interrupted"), false);
+  const json& generators = document.at("generators");
+  ASSERT_EQ(generators.size(), 6u);
+  EXPECT_EQ(generators.at(5).at("congruential"), false);
+  EXPECT_FALSE(generators.at(5).contains("spectral_test"));
+  EXPECT_TRUE(generators.at(0).at("period").at("length").is_number_unsigned());
+  EXPECT_TRUE(dimension(generators.at(3), 3).at("figure_of_merit").is_number_float());
+  const json& battery = document.at("battery");
+  EXPECT_EQ(battery.at("thresholds").at("fail"), 1e-10);
+  EXPECT_EQ(battery.at("thresholds").at("suspect"), 1e-4);
+  ASSERT_EQ(battery.at("tests").size(), 10u);
+  for (const json& test : battery.at("tests")) {
+    ASSERT_EQ(test.at("results").size(), 6u);
+    for (const json& r : test.at("results")) {
+      EXPECT_TRUE(r.at("p_value").is_number());
+      const double p = r.at("p_value"), left = r.at("p_left");
+      const std::string verdict = r.at("verdict");
+      const double tail = std::min(p, left);
+      EXPECT_EQ(verdict, tail < 1e-10  ? "fail"
+                         : tail < 1e-4 ? "suspect"
+                                       : "pass")
+          << test.at("test") << " " << r.at("generator");
+    }
+  }
+  // Known outcomes: RANDU's triples lie on 15 planes, so the serial test on
+  // triples fails; mt19937 passes every test of the small battery.
+  EXPECT_EQ(battery.at("tests").at(3).at("test"), "serial triples");
+  EXPECT_EQ(battery.at("tests").at(3).at("results").at(3).at("verdict"), "fail");
+  EXPECT_EQ(generators.at(5).at("battery").at("fail"), 0);
+  EXPECT_EQ(generators.at(5).at("battery").at("suspect"), 0);
+}
+
+void check_csv(const std::string& text) {
+  std::istringstream lines(text);
   std::string line;
   std::getline(lines, line);
   EXPECT_EQ(line, "generator,label,section,figure,key,value");
@@ -419,13 +446,11 @@ TEST(QualityFormats, CsvHasSixColumnsOnEveryLine) {
     if (fields[4] == "gap [0, 0.125) longest=64") ++gap_rows;
   }
   EXPECT_EQ(nu_squared, 1);
-  EXPECT_EQ(gap_rows, 3 * 4);
+  EXPECT_EQ(gap_rows, 6 * 4);
 }
 
-TEST(QualityFormats, MarkdownTablesHaveTheirColumns) {
-  const ChildResult result = every_part_as("markdown");
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::istringstream lines(result.out);
+void check_markdown(const std::string& text) {
+  std::istringstream lines(text);
   std::size_t columns = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line[0] != '|') {
@@ -438,21 +463,15 @@ TEST(QualityFormats, MarkdownTablesHaveTheirColumns) {
     if (columns == 0) columns = pipes;
     EXPECT_EQ(pipes, columns) << line;
   }
-  EXPECT_NE(result.out.find("| serial triples bits=5 t=3 | chi-square(31744) |"),
-            std::string::npos);
+  EXPECT_NE(text.find("| serial triples bits=5 t=3 | chi-square(31744) |"), std::string::npos);
 }
 
-TEST(QualityFormats, TheSameResultsOnAnyNumberOfThreads) {
-  // The battery's segments are placed by jumps (mt19937's from checkpoints),
-  // so the words, and every figure, are the same however the work is split.
-  std::vector<std::string> arguments = every_part;
-  arguments.insert(arguments.end(), {"--format", "json", "--threads"});
-  std::vector<std::string> one = arguments, three = arguments;
-  one.push_back("1");
-  three.push_back("3");
-  const ChildResult a = rngcmp(one), b = rngcmp(three);
-  ASSERT_EQ(a.status, 0) << a.err;
-  EXPECT_EQ(a.out, b.out);
+void check_svg_text(const std::string& text) {
+  EXPECT_EQ(text.rfind("<svg ", 0), 0u);
+  EXPECT_NE(text.find("Figures of merit S_t"), std::string::npos);
+  EXPECT_NE(text.find("red: 1/nu_2 = 5.95e-05"), std::string::npos);  // 1/sqrt(282475250)
+  EXPECT_NE(text.find("lines -16807 u + 1 v = k"), std::string::npos);
+  EXPECT_NE(text.find("Battery small: p-values"), std::string::npos);
 }
 
 // --- Ctrl-C --------------------------------------------------------------------
@@ -510,8 +529,8 @@ TEST(QualityInterrupt, CtrlCWritesWhatFinishedMarkedInterrupted) {
 }
 
 TEST(QualityProgress, TheBarNamesTheCommand) {
-  const ChildResult result = rngcmp(
-      {"quality", "-s", "2", "--dimensions", "2", "--progress", "always", "--format", "csv"});
+  const ChildResult result = rngcmp({"quality", "-s", "2", "--dimensions", "2", "--no-value-scan",
+                                     "--progress", "always", "--format", "csv"});
   ASSERT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("\rquality  ["), std::string::npos) << result.err;
   EXPECT_EQ(result.out.rfind("generator,label,section", 0), 0u);
@@ -589,7 +608,7 @@ Image decode_png(const std::string& png) {
   return image;
 }
 
-class QualitySvg : public ::testing::Test {
+class QualityFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/rngcmp-quality-XXXXXX";
@@ -634,27 +653,57 @@ class QualitySvg : public ::testing::Test {
   std::filesystem::path directory_;
 };
 
-TEST_F(QualitySvg, RendersWithEveryTextOnTheCanvas) {
+TEST_F(QualityFiles, TheSpillingCheckSeesATextPastTheEdge) {
   if (std::string(RNGCMP_RSVG_CONVERT).empty()) GTEST_SKIP() << "rsvg-convert not found";
-  // The check itself: a text past the right edge is seen.
   const std::string spilling = path("spilling.svg");
   std::ofstream(spilling) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" "
                              "height=\"40\"><text x=\"60\" y=\"20\">too long a text</text></svg>\n";
   EXPECT_GT(pixels_outside(spilling), 0);
+}
 
-  // Long names, every part, the square and the grid.
-  const std::string svg = path("quality.svg");
-  const ChildResult result =
-      rngcmp({"quality", "-s", "1,2,4,mcg:65539:2147483648,std-minstd-rand0,std-mt19937",
-              "--no-value-scan", "--tests", "small", "--format", "svg", "-o", svg});
+// The one run of every part: each format's own checks, the bytes of each
+// against its golden file, and the SVG rendered (long names, every part,
+// the square and the grid) with every text on the canvas.
+TEST_F(QualityFiles, OneRunInEveryFormatAsItsGoldenFile) {
+  std::vector<std::string> arguments = every_part;
+  const struct {
+    const char* format;
+    const char* golden;
+    void (*check)(const std::string&);
+  } exports[] = {
+      {"json", "quality/every_part.json", check_json},
+      {"csv", "quality/every_part.csv", check_csv},
+      {"markdown", "quality/every_part.md", check_markdown},
+      {"svg", "quality/every_part.svg", check_svg_text},
+  };
+  for (const auto& e : exports) {
+    arguments.push_back(std::string("--export-") + e.format);
+    arguments.push_back(path(e.format));
+  }
+  const ChildResult result = rngcmp(arguments);
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::string text = contents(svg);
-  EXPECT_EQ(text.rfind("<svg ", 0), 0u);
-  EXPECT_NE(text.find("Figures of merit S_t"), std::string::npos);
-  EXPECT_NE(text.find("red: 1/nu_2 = 5.95e-05"), std::string::npos);  // 1/sqrt(282475250)
-  EXPECT_NE(text.find("lines -16807 u + 1 v = k"), std::string::npos);
-  EXPECT_NE(text.find("Battery small: p-values"), std::string::npos);
-  EXPECT_EQ(pixels_outside(svg), 0);
+  EXPECT_EQ(result.err, "");
+  const bool update = std::getenv("RNGCMP_UPDATE_GOLDEN") != nullptr;
+  const auto against_golden = [&](const std::string& written, const char* golden) {
+    SCOPED_TRACE(golden);
+    if (update) {
+      std::ofstream(testing_support::golden_directory / golden, std::ios::binary) << written;
+    }
+    EXPECT_EQ(written, testing_support::golden(golden, "(missing)"));
+  };
+  {
+    SCOPED_TRACE("text");
+    check_text(result.out);
+    against_golden(result.out, "quality/every_part.txt");
+  }
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.format);
+    const std::string written = contents(path(e.format));
+    e.check(written);
+    against_golden(written, e.golden);
+  }
+  if (std::string(RNGCMP_RSVG_CONVERT).empty()) GTEST_SKIP() << "rsvg-convert not found";
+  EXPECT_EQ(pixels_outside(path("svg")), 0);
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST(PeriodStructure, EverySmallModulusMultiplierAndStart) {
       for (const std::uint64_t x : {std::uint64_t{1}, std::uint64_t{2}, m / 2, m - 1, m / 3 + 1}) {
         if (x == 0 || x >= m) continue;
         const CongruentialParameters parameters{a, m, x};
-        ASSERT_FALSE(quality::parameter_error(parameters));
         const quality::Period period = quality::period_of(parameters);
         ASSERT_EQ(period.length, walked_period(a, m, x)) << a << " " << m << " " << x;
         longest = std::max(longest, period.length);
@@ -78,39 +77,7 @@ TEST(PeriodStructure, PublishedPeriods) {
   EXPECT_EQ(quality::period_of({2, 2147483647, 1}).length, 31u);
 }
 
-TEST(ParameterChecks, Messages) {
-  struct Case {
-    CongruentialParameters parameters;
-    const char* message;  // nullptr: accepted
-  };
-  const std::uint64_t m32 = std::uint64_t{1} << 32;
-  const Case cases[] = {
-      {{16807, 2147483647, 1}, nullptr},
-      {{663608941, m32, 1}, nullptr},
-      {{3, m32 - 5, m32 - 6}, nullptr},  // 2^32 - 5 is prime
-      {{5, 0, 1}, "the modulus must be at least 2, not 0"},
-      {{5, 1, 1}, "the modulus must be at least 2, not 1"},
-      {{5, m32 + 1, 1}, "the modulus must be at most 4294967296 (2^32), not 4294967297"},
-      {{1, 2, 1}, "the multiplier must lie in 2 .. 1 for the modulus 2, not 1"},
-      {{1, 7, 1}, "the multiplier must lie in 2 .. 6 for the modulus 7, not 1"},
-      {{7, 7, 1}, "the multiplier must lie in 2 .. 6 for the modulus 7, not 7"},
-      {{3, 7, 0}, "the start must lie in 1 .. 6 for the modulus 7, not 0"},
-      {{3, 7, 7}, "the start must lie in 1 .. 6 for the modulus 7, not 7"},
-      {{6, 9, 1},
-       "the multiplier 6 shares the factor 3 with the modulus 9; it must be prime to the modulus"},
-      {{65538, std::uint64_t{1} << 31, 1},
-       "the multiplier 65538 shares the factor 2 with the modulus 2147483648; it must be prime to "
-       "the modulus"},
-  };
-  for (const Case& c : cases) {
-    const auto error = quality::parameter_error(c.parameters);
-    if (c.message == nullptr) {
-      EXPECT_FALSE(error) << *error;
-    } else {
-      ASSERT_TRUE(error) << c.message;
-      EXPECT_EQ(*error, c.message);
-    }
-  }
+TEST(ParameterChecks, Dimensions) {
   EXPECT_FALSE(quality::dimension_error(2));
   EXPECT_FALSE(quality::dimension_error(8));
   EXPECT_EQ(quality::dimension_error(1).value_or(""),

@@ -114,9 +114,7 @@ TEST(StandardEngines, NarrowOutputsGiveTheCanonicalDoublesTopBits) {
 // step through the same sequence, and jump alike.
 
 TEST(SelectionTwo, SameStatesAsRanpiAndMinstdRand0) {
-  const auto parsed = generators::parse_mcg("mcg:16807:2147483647");
-  ASSERT_TRUE(parsed.parameters) << parsed.error;
-  ParametricMcg mcg(*parsed.parameters);
+  ParametricMcg mcg(CongruentialParameters{16807, 2147483647, 1});
   std::minstd_rand0 standard;
   std::int32_t seed = 1;
   for (int i = 0; i < 200000; ++i) {
@@ -204,9 +202,10 @@ TEST(Pcg, DefaultSeedIsTheDocumentedOne) {
 std::vector<generators::Reference> every_reference() {
   std::vector<generators::Reference> all;
   for (const auto& row : generators::reference_rows()) all.push_back(row.make());
-  for (const char* text : {"mcg:65539:2147483648", "mcg:16807:2147483647:42", "mcg:3:7"}) {
-    auto parsed = generators::parse_reference(text);
-    all.push_back(*parsed.generator);
+  for (const CongruentialParameters& parameters :
+       {CongruentialParameters{65539, 2147483648, 1}, CongruentialParameters{16807, 2147483647, 42},
+        CongruentialParameters{3, 7, 1}}) {
+    all.push_back(generators::Reference{std::in_place_type<ParametricMcg>, parameters});
   }
   return all;
 }
@@ -245,135 +244,19 @@ TEST(Names, EveryRowReadsBack) {
   std::vector<std::string> names;
   for (const auto& row : generators::reference_rows()) {
     names.emplace_back(row.name);
-    const auto parsed = generators::parse_reference(row.name);
-    ASSERT_TRUE(parsed.generator) << parsed.error;
-    EXPECT_EQ(generators::reference_name(*parsed.generator), row.name);
-    EXPECT_EQ(generators::reference_description(*parsed.generator), row.description);
+    const generators::Reference made = row.make();
+    EXPECT_EQ(generators::reference_name(made), row.name);
+    EXPECT_EQ(generators::reference_description(made), row.description);
     EXPECT_EQ(row.description.find('\n'), std::string_view::npos);
   }
   EXPECT_EQ(names, expected);
-  const auto randu = generators::parse_reference("mcg:65539:2147483648");
-  ASSERT_TRUE(randu.generator);
-  EXPECT_EQ(generators::reference_name(*randu.generator), "mcg:65539:2147483648:1");
-}
-
-TEST(Names, UnknownNamesAreErrors) {
-  struct Case {
-    const char* text;
-    const char* error;
-  };
-  const Case cases[] = {
-    {"", "unknown generator ''"},
-    {"mt19937", "unknown generator 'mt19937'"},
-    {"STD-MT19937", "unknown generator 'STD-MT19937'"},  // names are exact
-    {"std-mt19937 ", "unknown generator 'std-mt19937 '"},
-    {"std-knuth-b\x1b[2J", "unknown generator 'std-knuth-b\\x1B[2J'"},  // no control bytes out
-    {"mcg", "unknown generator 'mcg'"},
-    {"mcg:1:7", "generator 'mcg:1:7': the multiplier A must be 2 to 6, not 1"},
-#if !RNGCMP_PCG
-    {"pcg32", "generator 'pcg32': this build has no PCG (it needs libpcg-cpp-dev)"},
-#endif
-  };
-  for (const Case& c : cases) {
-    const auto parsed = generators::parse_reference(c.text);
-    EXPECT_FALSE(parsed.generator) << c.text;
-    EXPECT_EQ(parsed.error, c.error);
-  }
+  const generators::Reference randu{std::in_place_type<ParametricMcg>,
+                                    CongruentialParameters{65539, 2147483648, 1}};
+  EXPECT_EQ(generators::reference_name(randu), "mcg:65539:2147483648:1");
 }
 
 // ---------------------------------------------------------------------------
-// The parametric generator's text.
-
-TEST(McgText, GoodTexts) {
-  struct Case {
-    const char* text;
-    CongruentialParameters parameters;
-  };
-  const Case cases[] = {
-      {"mcg:65539:2147483648", {65539, 2147483648, 1}},  // RANDU
-      {"mcg:16807:2147483647:42", {16807, 2147483647, 42}},
-      {"mcg:2:3", {2, 3, 1}},  // the smallest modulus with a multiplier
-      {"mcg:4294967295:4294967296:4294967295", {4294967295, 4294967296, 4294967295}},
-      {"mcg:0005:0008:0003", {5, 8, 3}},  // leading zeros are digits
-      {"mcg:2:6:1", {2, 6, 1}},           // 2, 4, 2, 4: never 0
-  };
-  for (const Case& c : cases) {
-    const auto parsed = generators::parse_mcg(c.text);
-    ASSERT_TRUE(parsed.parameters) << c.text << ": " << parsed.error;
-    EXPECT_EQ(*parsed.parameters, c.parameters) << c.text;
-    EXPECT_TRUE(parsed.error.empty());
-  }
-}
-
-TEST(McgText, BadTexts) {
-  struct Case {
-    const char* text;
-    const char* error;  // after "generator '<text>': "
-  };
-  const Case cases[] = {
-      // Shape
-      {"mcg:", "the modulus is missing; an mcg generator is written mcg:A:M[:X]"},
-      {"mcg:5", "the modulus is missing; an mcg generator is written mcg:A:M[:X]"},
-      {"mcg:5:8:1:2", "too many fields; an mcg generator is written mcg:A:M[:X]"},
-      {"mcg:5:8:", "the start X is empty"},
-      {"mcg::8", "the multiplier A is empty"},
-      {"mcg:5::1", "the modulus M is empty"},
-      // Digits alone
-      {"mcg:+5:8", "the multiplier A must be decimal digits alone"},
-      {"mcg:-5:8", "the multiplier A must be decimal digits alone"},
-      {"mcg:0x5:8", "the multiplier A must be decimal digits alone"},
-      {"mcg:5:8: 1", "the start X must be decimal digits alone"},
-      {"mcg:5:1e3", "the modulus M must be decimal digits alone"},
-      // Ranges
-      {"mcg:5:4294967297", "the modulus M is larger than 4294967296"},
-      {"mcg:5:99999999999999999999999", "the modulus M is larger than 4294967296"},
-      {"mcg:5:1", "the modulus M must be 2 to 4294967296, not 1"},
-      {"mcg:5:0", "the modulus M must be 2 to 4294967296, not 0"},
-      {"mcg:1:2", "the modulus 2 leaves no multiplier; M must be at least 3"},
-      {"mcg:0:7", "the multiplier A must be 2 to 6, not 0"},
-      {"mcg:1:7", "the multiplier A must be 2 to 6, not 1"},
-      {"mcg:7:7", "the multiplier A must be 2 to 6, not 7"},
-      {"mcg:3:7:0", "the start X must be 1 to 6, not 0"},
-      {"mcg:3:7:7", "the start X must be 1 to 6, not 7"},
-      // Sequences that reach 0 and stay there: 2^3 divides 2^n, 6 divides 3 x 2.
-      {"mcg:2:8",
-       "the state reaches 0 and stays there (8 divides A^n X); choose A or X with "
-       "fewer factors in common with M"},
-      {"mcg:3:6:2",
-       "the state reaches 0 and stays there (6 divides A^n X); choose A or X with "
-       "fewer factors in common with M"},
-      {"mcg:65536:4294967296",
-       "the state reaches 0 and stays there (4294967296 divides A^n X); "
-       "choose A or X with fewer factors in common with M"},
-  };
-  for (const Case& c : cases) {
-    const auto parsed = generators::parse_mcg(c.text);
-    EXPECT_FALSE(parsed.parameters) << c.text;
-    EXPECT_EQ(parsed.error, std::string("generator '") + c.text + "': " + c.error);
-  }
-}
-
-TEST(McgText, ReachingZeroAgainstBruteForce) {
-  // Every small generator: refused exactly when stepping from X meets 0.
-  for (std::uint64_t m = 3; m <= 40; ++m) {
-    for (std::uint64_t a = 2; a < m; ++a) {
-      for (std::uint64_t x = 1; x < m; ++x) {
-        bool zero = false;
-        std::uint64_t state = x;
-        for (std::uint64_t i = 0; i < m && !zero; ++i) {
-          state = a * state % m;
-          zero = state == 0;
-        }
-        const auto text =
-            "mcg:" + std::to_string(a) + ":" + std::to_string(m) + ":" + std::to_string(x);
-        EXPECT_EQ(!generators::parse_mcg(text).parameters, zero) << text;
-      }
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The parametric generator's sequence.
+// The parametric generator.
 
 TEST(Mcg, RanduFirstStates) {
   // RANDU from 1: 65539, 393225, 1769499, 7077969, 26542323, as published.

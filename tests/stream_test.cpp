@@ -166,9 +166,16 @@ TEST(Stream, JumpsAndStartsLandWhereTheSequenceIs) {
   // A short jump is the tail of the longer stream.
   EXPECT_EQ(bytes({"-s", "2", "--skip", "1000", "-n", "10"}),
             bytes({"-s", "2", "-n", "1010"}).substr(4000));
-  // Selection 1 takes any 32-bit value, signed or not.
+  // Selection 1 takes any odd 32-bit value, signed or not, in every form
+  // of a parameter's number.
   EXPECT_EQ(bytes({"-s", "1", "--start", "-1", "-n", "4"}),
             bytes({"-s", "1", "--start", "4294967295", "-n", "4"}));
+  EXPECT_EQ(bytes({"-s", "1", "--start", "2^32-1", "-n", "4"}),
+            bytes({"-s", "1", "--start", "0xFFFFFFFF", "-n", "4"}));
+  EXPECT_EQ(bytes({"-s", "1", "--start", "-1", "-n", "4"}),
+            bytes({"-s", "1", "--start", "0xffffffff", "-n", "4"}));
+  EXPECT_EQ(bytes({"-s", "2", "--start", "0x41A7", "-n", "7"}),
+            bytes({"-s", "2", "-n", "8"}).substr(4));
 }
 
 TEST(Stream, ReferenceGeneratorsGiveTheirLibrariesOutputs) {
@@ -313,10 +320,16 @@ TEST(Stream, UsageErrors) {
       {{"stream", "-s", "2", "--start", "0"}, "--start: selection 2's state is 1 to 2147483646"},
       {{"stream", "-s", "3", "--start", "2147483647"}, "--start: selection 3's state"},
       {{"stream", "-s", "1", "--start", "4294967296"},
-       "--start: selection 1's state is any 32-bit value, not 4294967296"},
+       "--start: selection 1's state is any odd 32-bit value, not 4294967296"},
       {{"stream", "-s", "1", "--start", "-2147483649"},
-       "--start: selection 1's state is any 32-bit value, not -2147483649"},
-      {{"stream", "-s", "1", "--start", "0x10"}, "--start: '0x10' is not a state"},
+       "--start: selection 1's state is any odd 32-bit value, not -2147483649"},
+      // An even state shares a factor with 2^32; 0 would stay 0.
+      {{"stream", "-s", "1", "--start", "0x10"},
+       "--start: selection 1's state is any odd 32-bit value, not 16"},
+      {{"stream", "-s", "1", "--start", "0"},
+       "--start: selection 1's state is any odd 32-bit value, not 0"},
+      {{"stream", "-s", "1", "--start", "2^40"}, "--start: '2^40' is larger than any state"},
+      {{"stream", "-s", "1", "--start", "1e3"}, "--start: '1e3' is not a number"},
       {{"stream", "-s", "pcg32", "--start", "5"}, "--start: pcg32 starts from its own seed"},
       {{"stream", "-s", "1", "-n", "0"}, "--count: '0' is not a count"},
       {{"stream", "-s", "1", "--skip", "-1"}, "--skip: '-1' is not a count"},

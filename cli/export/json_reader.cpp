@@ -235,11 +235,12 @@ Results read_json_results(std::string_view text) {
     }
     // The plan names the rows; a reference generator is not run again, so
     // one that this build does not know keeps its name alone.
+    ChoiceParse named = parse_generator_choice(row.name);
     GeneratorChoice generator =
         row.selection > 0
             ? GeneratorChoice(generators::selections[static_cast<std::size_t>(row.selection - 1)])
-            : GeneratorChoice(generators::parse_reference(row.name).generator.value_or(
-                  generators::Reference{}));
+        : named.choice ? std::move(*named.choice)
+                       : GeneratorChoice(generators::Reference{});
     generator.name = row.name;
     results.plan.selections.push_back(std::move(generator));
     results.result.selections.push_back(std::move(row));
