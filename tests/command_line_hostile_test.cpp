@@ -694,33 +694,48 @@ ChildResult run_and_act(const std::vector<std::string>& arguments,
   });
 }
 
-TEST(LateCtrlC, QualityActsOnItWheneverItArrives) {
+TEST_F(HostileFiles, ALateCtrlCInQualityIsActedOn) {
   // The battery's last blocks are long in a sanitizer build: Ctrl-C while
   // they are drawn, after the last look between blocks, still ends the
-  // run with 130, the report marked interrupted.
-  const std::vector<std::string> arguments = {"quality", "-s",           "2",        "--tests",
-                                              "small",   "--tests-only", "--format", "json"};
+  // run with 130, the report marked interrupted. A Ctrl-C that comes once
+  // the report is being written (its temporary file no longer empty) is
+  // too late for anything.
+  const std::string file = path("q.json");
+  const std::vector<std::string> arguments = {
+      "quality", "-s", "2", "--tests", "small", "--tests-only", "--format", "json", "-o", file};
   const auto start = std::chrono::steady_clock::now();
   const ChildResult whole = rngcmp(arguments);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const auto duration = std::chrono::steady_clock::now() - start;
+  const auto being_written = [&] {
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      if (entry.path().filename() != "q.json" && entry.file_size() > 0) return true;
+    }
+    return false;
+  };
+  int sent = 0;
   for (const double fraction : {0.5, 0.8, 0.95}) {
     SCOPED_TRACE(fraction);
+    fs::remove(file);
     const ChildResult result = run_and_act(arguments, [&](pid_t program) {
       std::this_thread::sleep_for(
           std::chrono::duration_cast<std::chrono::microseconds>(duration * fraction));
       int raw = 0;
-      if (::waitpid(program, &raw, WNOHANG) != 0) return false;  // it was done first
+      if (::waitpid(program, &raw, WNOHANG) != 0 || fs::exists(file) || being_written()) {
+        return false;  // it was done first
+      }
       ::kill(program, SIGINT);
       return true;
     });
     if (result.status == not_acted) continue;
+    ++sent;
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.err, "rngcmp: interrupted; what finished before Ctrl-C is written\n");
-    const nlohmann::json document = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(document.is_discarded()) << result.out.substr(0, 200);
+    const nlohmann::json document = nlohmann::json::parse(contents(file), nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << contents(file).substr(0, 200);
     EXPECT_EQ(document.at("interrupted"), true);
   }
+  EXPECT_GT(sent, 0);  // half way, it was running
 }
 
 // --- The stream ------------------------------------------------------------------
