@@ -26,7 +26,6 @@
 #include "generators/canonical_double.hpp"
 #include "generators/chacha.hpp"
 #include "generators/engine.hpp"
-#include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/pcg64_dxsm.hpp"
 #include "generators/sfc64.hpp"
@@ -96,7 +95,7 @@ class StandardEngine {
       // state n steps on is a^(n-1) (a x).
       const std::uint64_t next = engine_();
       engine_.seed(static_cast<typename Std::result_type>(
-          congruential_jump(next, Std::multiplier, Std::modulus, n - 1)));
+          Modulus(Std::modulus).jump(next, Std::multiplier, n - 1)));
     } else {
       engine_.discard(n);
     }
@@ -116,7 +115,7 @@ class StandardEngine {
                     Std::increment;
                     Std::modulus;
                   }) {
-      return Std::increment == 0 && Std::modulus <= largest_jump_modulus;
+      return Std::increment == 0 && Modulus::valid(Std::modulus);
     } else {
       return false;
     }
