@@ -8,6 +8,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/messages.hpp"
 #include "cli/output_target.hpp"
+#include "cli/wrapped_text.hpp"
 #include "generators/reference_engines.hpp"
 #include "generators/selections.hpp"
 
@@ -16,25 +17,14 @@ namespace cli {
 namespace {
 
 // One entry: the name in a column of 17, the description wrapped at word
-// boundaries to 80 columns beneath it.
+// boundaries to 80 columns beside and beneath it.
 std::string entry(std::string_view name, std::string_view description) {
   constexpr std::size_t indent = 19;
   constexpr std::size_t width = 80;
   std::string text = fmt::format("  {:<17}", name);
-  std::size_t column = indent;
-  while (!description.empty()) {
-    const std::size_t end = description.find(' ');
-    const std::string_view word = description.substr(0, end);
-    if (column > indent && column + 1 + word.size() > width) {
-      text += "\n" + std::string(indent, ' ');
-      column = indent;
-    } else if (column > indent) {
-      text += ' ';
-      ++column;
-    }
-    text += word;
-    column += word.size();
-    description = end == std::string_view::npos ? std::string_view{} : description.substr(end + 1);
+  for (const char c : wrapped(description, width - indent)) {
+    text += c;
+    if (c == '\n') text.append(indent, ' ');
   }
   return text + "\n";
 }

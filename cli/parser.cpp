@@ -24,6 +24,7 @@
 #include "cli/parameter_words.hpp"
 #include "cli/show_command.hpp"
 #include "cli/stream_command.hpp"
+#include "cli/wrapped_text.hpp"
 #include "generators/selections.hpp"
 #if RNGCMP_QUALITY_COMMAND
 #include "cli/quality_command.hpp"
@@ -80,26 +81,9 @@ std::string alternatives(const Names& names, std::string_view joint = {}) {
   return text;
 }
 
-// A description broken at spaces into lines of at most description_width
-// columns (a word that is longer has a line of its own).
-std::string wrapped(std::string_view text) {
-  std::string lines;
-  std::size_t column = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find(' ');
-    const std::string_view word = text.substr(0, end);
-    if (column > 0 && column + 1 + word.size() > description_width) {
-      lines += '\n';
-      column = 0;
-    } else if (column > 0) {
-      lines += ' ';
-      ++column;
-    }
-    lines += word;
-    column += word.size();
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-  }
-  return lines;
+// A description in lines of the help's width.
+std::string help_lines(std::string_view text) {
+  return wrapped(text, description_width);
 }
 
 // --- Options shared by several commands --------------------------------------
@@ -454,8 +438,8 @@ std::string stream_formats_help() {
   std::string text;
   for (std::size_t i = 0; i < stream_formats.size(); ++i) {
     const StreamFormatName& row = stream_formats[i];
-    text += wrapped(fmt::format("{}{}: {}{}", row.name, i == 0 ? " (default)" : "", row.writes,
-                                i + 1 < stream_formats.size() ? ";" : ""));
+    text += help_lines(fmt::format("{}{}: {}{}", row.name, i == 0 ? " (default)" : "", row.writes,
+                                   i + 1 < stream_formats.size() ? ";" : ""));
     if (i + 1 < stream_formats.size()) text += '\n';
   }
   return text;
@@ -536,8 +520,9 @@ void add_stream_command(CLI::App& app, Action& action) {
             const auto value = static_cast<std::int64_t>(*magnitude.value);
             plan->start = negative ? -value : value;
           },
-          wrapped(fmt::format("The state to start from (default 1): selection 1 {}, 2 to 4 from {}",
-                              start_states(1).words, start_states(2).words)))
+          help_lines(
+              fmt::format("The state to start from (default 1): selection 1 {}, 2 to 4 from {}",
+                          start_states(1).words, start_states(2).words)))
       ->type_name("STATE");
   stream
       .add_option_function<std::string>(
@@ -580,7 +565,7 @@ std::string battery_levels_help() {
                                                                   : ", ",
                         row.name, row.duration);
   }
-  return wrapped(text);
+  return help_lines(text);
 }
 
 // What the options of quality say before they are checked together.
@@ -690,12 +675,12 @@ void add_quality_command(CLI::App& app, Action& action) {
           "Generators: 1 to 4, names, or reference generators\n"
           "(see 'rngcmp list'; default 1,2,3,4)")
       ->type_name("SEL,...");
-  add_parameter_option(
-      command, "--multiplier", options->multiplier,
-      wrapped(fmt::format("With --modulus: the generator x <- A x mod M, A prime to M. A, M and X "
-                          "are {} (65539, 0x10003, 2^31, 2^31-1)",
-                          parameter_number_forms)),
-      "A");
+  add_parameter_option(command, "--multiplier", options->multiplier,
+                       help_lines(fmt::format(
+                           "With --modulus: the generator x <- A x mod M, A prime to M. A, M and X "
+                           "are {} (65539, 0x10003, 2^31, 2^31-1)",
+                           parameter_number_forms)),
+                       "A");
   add_parameter_option(command, "--modulus", options->modulus, "2 to 2^32 (4294967296)", "M");
   add_parameter_option(command, "--start", options->start,
                        "Its start state, prime to M (default 1)", "X");

@@ -90,6 +90,7 @@ QualitySubject reference_subject(const generators::Reference& reference) {
   subject.description = generators::reference_description(reference);
   subject.reference = reference;
   subject.parameters = reference_parameters(reference);
+  if (!subject.parameters) subject.known_period = generators::known_period(reference);
   return subject;
 }
 

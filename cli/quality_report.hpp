@@ -33,6 +33,10 @@ struct QualitySubject {
   // The recurrence of a congruential generator, which the exact analysis
   // takes; none for the others (battery only).
   std::optional<quality::CongruentialParameters> parameters;
+  // For a generator that is not analysed here, its period as its
+  // construction gives it ("2^256 - 1 outputs (...)"); empty where none is
+  // said.
+  std::string known_period;
 
   // The two together for a reader: "RANPI (minstd-int)"; "pcg32".
   std::string shown_name() const;

@@ -180,16 +180,23 @@ bool move_on(std::uint64_t count, Move move) {
   }
 }
 
-// The engine `skip` items on; false when a stop arrived first. u32 counts
-// words: an engine whose word is not one step of its own (a 64-bit engine
-// gives two words per output) steps them one by one; a congruential engine
-// jumps. native counts the engine's own outputs, which it jumps. What goes
-// step by step looks at the stop flag between pieces.
+// The engine `skip` items on, from its start; false when a stop arrived
+// first. u32 counts words: an engine with an output word of its own jumps
+// over them, a 64-bit one by whole outputs of two words each and then one
+// word; a congruential engine jumps; any other steps them one by one.
+// native counts the engine's own outputs, which it jumps. What goes step by
+// step looks at the stop flag between pieces.
 template <generators::Engine Engine>
 bool skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
   if constexpr (requires { engine.next_native(); }) {
-    if (format == StreamFormat::native) {
-      return move_on<Engine>(skip, [&engine](std::uint64_t n) { engine.discard(n); });
+    if (format == StreamFormat::native || format == StreamFormat::u32) {
+      const auto discard = [&engine](std::uint64_t n) { engine.discard(n); };
+      if (format == StreamFormat::u32 && sizeof(engine.next_native()) == 8) {
+        if (!move_on<Engine>(skip / 2, discard)) return false;
+        if (skip % 2 != 0) engine.next_u32();
+        return true;
+      }
+      return move_on<Engine>(skip, discard);
     }
   }
   if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/split_words.hpp"
 
@@ -42,6 +43,8 @@ class ChaCha {
   using result_type = double;
   using state_type = ChaChaState;
   static constexpr int outputs_per_double = 2;
+  static constexpr std::string_view known_period =
+      "2^68 words for each key and stream (2^64 blocks of 16)";
 
   // Seed 0: the key 0.
   ChaCha() : ChaCha(ChaChaState{}) {}

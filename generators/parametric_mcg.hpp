@@ -12,7 +12,6 @@
 #include <string>
 
 #include "generators/canonical_double.hpp"
-#include "generators/jump_ahead.hpp"
 #include "generators/modulus.hpp"
 
 namespace generators {

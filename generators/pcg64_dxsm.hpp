@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "generators/lcg128.hpp"
 #include "generators/split_words.hpp"
@@ -27,6 +28,8 @@ class Pcg64Dxsm {
   using result_type = double;
   using state_type = Pcg64DxsmState;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^128 outputs on each of 2^127 streams (a full-period 128-bit LCG)";
   static constexpr std::uint64_t cheap_multiplier = 0xda942042e4dd58b5;
 
   // Seed 0.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/split_words.hpp"
 
@@ -31,6 +32,7 @@ class Philox4x32 {
   using result_type = double;
   using state_type = Philox4x32State;
   static constexpr int outputs_per_double = 2;
+  static constexpr std::string_view known_period = "2^130 words for each key (2^128 blocks of 4)";
 
   // Seed 0.
   Philox4x32() : Philox4x32(Philox4x32State{}) {}

@@ -176,6 +176,19 @@ std::optional<Reference> reference_seeded(const Reference& generator, std::uint6
       generator);
 }
 
+std::string_view known_period(const Reference& generator) {
+  return std::visit(
+      [](const auto& engine) -> std::string_view {
+        using Engine = std::decay_t<decltype(engine)>;
+        if constexpr (requires { Engine::known_period; }) {
+          return Engine::known_period;
+        } else {
+          return {};
+        }
+      },
+      generator);
+}
+
 int native_bits(const Reference& generator) {
   return std::visit(
       [](auto& engine) {

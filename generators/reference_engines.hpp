@@ -27,7 +27,6 @@
 #include "generators/canonical_double.hpp"
 #include "generators/chacha.hpp"
 #include "generators/engine.hpp"
-#include "generators/jump_ahead.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/pcg64_dxsm.hpp"
 #include "generators/sfc64.hpp"
@@ -69,7 +68,7 @@ class StandardEngine {
                     Std::increment;
                     Std::modulus;
                   }) {
-      return Std::increment == 0 && Std::modulus <= largest_jump_modulus;
+      return Std::increment == 0 && Modulus::valid(Std::modulus);
     } else {
       return false;
     }
@@ -110,7 +109,7 @@ class StandardEngine {
       // state n steps on is a^(n-1) (a x).
       const std::uint64_t next = engine_();
       engine_.seed(static_cast<typename Std::result_type>(
-          congruential_jump(next, Std::multiplier, Std::modulus, n - 1)));
+          Modulus(Std::modulus).jump(next, Std::multiplier, n - 1)));
     } else {
       engine_.discard(n);
     }
@@ -145,6 +144,8 @@ class Pcg32 {
   using result_type = double;
   using state_type = pcg32;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^64 outputs on each of 2^63 streams (a full-period 64-bit LCG)";
 
   Pcg32() = default;
   explicit Pcg32(const pcg32& engine) : engine_(engine) {}
@@ -171,6 +172,8 @@ class Pcg64 {
   using result_type = double;
   using state_type = pcg64;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^128 outputs on each of 2^127 streams (a full-period 128-bit LCG)";
 
   Pcg64() = default;
   explicit Pcg64(const pcg64& engine) : engine_(engine) {}
@@ -261,6 +264,11 @@ std::string reference_description(const Reference& generator);
 // splitmix64, ...); none for a generator without a seed of its own (the
 // standard engines, pcg32, mcg:A:M:X, which takes its start as X).
 std::optional<Reference> reference_seeded(const Reference& generator, std::uint64_t seed);
+
+// The period the generator's construction gives (a full-period LCG, a
+// primitive polynomial, a counter's width), where it is known without
+// computing it; empty where it is not said here.
+std::string_view known_period(const Reference& generator);
 
 // The width of the generator's own output word, 32 or 64 bits, for a raw
 // stream of native words; 0 for a generator without one here.

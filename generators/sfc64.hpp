@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/split_words.hpp"
 
@@ -29,6 +30,7 @@ class Sfc64 {
   using result_type = double;
   using state_type = Sfc64State;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period = "at least 2^64 outputs (its 64-bit counter)";
 
   // Seed 0.
   Sfc64() : Sfc64(seeded(0)) {}

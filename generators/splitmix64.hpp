@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "generators/split_words.hpp"
 
@@ -16,6 +17,8 @@ class SplitMix64 {
   using result_type = double;
   using state_type = std::uint64_t;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^64 outputs (a Weyl sequence with an odd step)";
   static constexpr std::uint64_t gamma = 0x9e3779b97f4a7c15;
 
   SplitMix64() = default;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/split_words.hpp"
 
@@ -31,6 +32,7 @@ class Threefry4x64 {
   using result_type = double;
   using state_type = Threefry4x64State;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period = "2^258 words for each key (2^256 blocks of 4)";
 
   // Seed 0.
   Threefry4x64() : Threefry4x64(Threefry4x64State{}) {}

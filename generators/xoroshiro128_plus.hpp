@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/gf2_jump.hpp"
 #include "generators/split_words.hpp"
@@ -36,6 +37,8 @@ class Xoroshiro128Plus {
   using result_type = double;
   using state_type = Xoroshiro128Words;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^128 - 1 outputs (a primitive characteristic polynomial of degree 128)";
 
   // Seed 0.
   Xoroshiro128Plus() : Xoroshiro128Plus(seeded(0)) {}

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/gf2_jump.hpp"
 #include "generators/split_words.hpp"
@@ -47,6 +48,8 @@ class Xorshift128Plus {
   using result_type = double;
   using state_type = Xorshift128Words;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^128 - 1 outputs (a primitive characteristic polynomial of degree 128)";
   // Doubles made at a time, handed out last first.
   static constexpr int block_size = 64;
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "generators/gf2_jump.hpp"
 #include "generators/split_words.hpp"
@@ -61,6 +62,8 @@ class Xoshiro256 {
   using result_type = double;
   using state_type = Xoshiro256Words;
   static constexpr int outputs_per_double = 1;
+  static constexpr std::string_view known_period =
+      "2^256 - 1 outputs (a primitive characteristic polynomial of degree 256)";
 
   // Seed 0.
   Xoshiro256() : Xoshiro256(xoshiro256_seed_words(0)) {}

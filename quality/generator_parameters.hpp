@@ -20,9 +20,6 @@ using generators::CongruentialParameters;
 //   RANMC -> {663608941, 4294967296, 1}, RANPI -> {16807, 2147483647, 1}.
 CongruentialParameters selection_parameters(const generators::Selection& selection);
 
-// The largest modulus the exact arithmetic supports (that of the jumps).
-inline constexpr std::uint64_t largest_modulus = std::uint64_t{1} << 32;
-
 // The dimensions of the spectral test: 2 .. 8, by default all of them.
 inline constexpr int smallest_dimension = 2;
 inline constexpr int largest_dimension = 8;

@@ -51,10 +51,10 @@ class OrbitTest {
       : a_(p.multiplier),
         m_(p.modulus),
         period_(period),
-        inverse_start_(generators::inverse_mod(p.start % p.modulus, p.modulus)),
-        power_of_two_((p.modulus & (p.modulus - 1)) == 0) {
+        inverse_start_(m_.inverse(p.start % p.modulus)),
+        power_of_two_(m_.is_power_of_two()) {
     if (power_of_two_) {
-      const int e = std::countr_zero(m_);
+      const int e = std::countr_zero(m_.value());
       const std::uint64_t a = a_;
       const std::uint64_t difference = a % 4 == 1 ? a - 1 : a * a - 1;  // a < 2^32: a^2 fits
       const int v = std::min(e, std::countr_zero(difference));
@@ -62,15 +62,17 @@ class OrbitTest {
     }
   }
   bool contains(std::uint64_t x) const {
-    if (x == 0 || x >= m_) return false;
-    const std::uint64_t y = generators::multiply_mod(x, inverse_start_, m_);
-    if (!power_of_two_) return generators::power_mod(y, period_, m_) == 1;
+    if (x == 0 || x >= m_.value()) return false;
+    const std::uint64_t y = m_.multiply(x, inverse_start_);
+    if (!power_of_two_) return m_.power(y, period_) == 1;
     if ((y & mask_) == (1 & mask_)) return true;
     return a_ % 4 == 3 && (y & mask_) == (a_ & mask_);
   }
 
  private:
-  std::uint64_t a_, m_, period_, inverse_start_;
+  std::uint64_t a_;
+  generators::Modulus m_;
+  std::uint64_t period_, inverse_start_;
   bool power_of_two_;
   std::uint64_t mask_ = 0;
 };
@@ -149,7 +151,7 @@ LatticeSquare pairs_in_square(const CongruentialParameters& parameters, const Sq
     const double u = support::store_double(static_cast<double>(x) / md);
     if (!inside(u, square.left, square.side) || !orbit.contains(x)) continue;
     const double next = support::store_double(
-        static_cast<double>(generators::multiply_mod(parameters.multiplier, x, m)) / md);
+        static_cast<double>(generators::Modulus(m).multiply(parameters.multiplier, x)) / md);
     if (!inside(next, square.bottom, square.side)) continue;
     if (result.pairs.size() == limit) {
       result.truncated = true;

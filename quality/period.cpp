@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "generators/jump_ahead.hpp"
+#include "generators/modulus.hpp"
 
 namespace quality {
 namespace {
@@ -30,8 +30,10 @@ bool is_power_of_two(std::uint64_t n) {
 std::uint64_t power_of_two_order(std::uint64_t a, std::uint64_t n) {
   std::uint64_t order = 1;
   std::uint64_t power = a % n;
-  while (power != 1 % n) {
-    power = generators::multiply_mod(power, power, n);
+  if (n == 1) return 1;
+  const generators::Modulus modulus(n);
+  while (power != 1) {
+    power = modulus.multiply(power, power);
     order *= 2;
   }
   return order;
@@ -40,20 +42,21 @@ std::uint64_t power_of_two_order(std::uint64_t a, std::uint64_t n) {
 }  // namespace
 
 std::uint64_t multiplicative_order(std::uint64_t a, std::uint64_t n) {
-  assert(n >= 1 && n <= largest_modulus && greatest_common_divisor(a % n, n) == 1);
+  assert(n >= 1 && n <= generators::Modulus::largest && greatest_common_divisor(a % n, n) == 1);
   if (n == 1) return 1;
+  const generators::Modulus modulus(n);
   a %= n;
   if (is_power_of_two(n)) return power_of_two_order(a, n);
   // The order divides phi(n); strike each prime from it while a^(order/p) = 1.
   std::uint64_t order = euler_phi(factorize(n));
   for (const std::uint64_t p : prime_divisors(order)) {
-    while (order % p == 0 && generators::power_mod(a, order / p, n) == 1) order /= p;
+    while (order % p == 0 && modulus.power(a, order / p) == 1) order /= p;
   }
   return order;
 }
 
 std::uint64_t carmichael(std::uint64_t n) {
-  assert(n >= 1 && n <= largest_modulus);
+  assert(n >= 1 && n <= generators::Modulus::largest);
   std::uint64_t result = 1;
   for (const PrimePower& factor : factorize(n)) {
     std::uint64_t part = 1;

@@ -185,7 +185,7 @@ HermitePower hermite_constant_power(int dimension) {
 }
 
 SpectralTest spectral_test(std::uint64_t a, std::uint64_t m, int largest) {
-  assert(m >= 2 && m <= largest_modulus && a >= 1 && a < m);
+  assert(generators::Modulus::valid(m) && a >= 1 && a < m);
   assert(largest >= smallest_dimension && largest <= largest_dimension);
   SpectralTest result;
   result.multiplier = a;

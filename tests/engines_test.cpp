@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <type_traits>
+#include <variant>
 
 #include "generators/engine.hpp"
 #include "generators/reference_engines.hpp"
@@ -21,8 +22,13 @@ using namespace generators;
 // from the number drawn by the same step, as its documentation says.
 enum class WordRule { floor_of_number, own_output, exact_quotient };
 
+// By default an engine is made default-seeded and its word is its own
+// output; the cases below say otherwise.
 template <typename E>
-struct Case;
+struct Case {
+  static E make() { return E{}; }
+  static constexpr WordRule rule = WordRule::own_output;
+};
 template <>
 struct Case<Ranmc> {
   static Ranmc make() { return Ranmc{}; }
@@ -49,28 +55,6 @@ struct Case<StandardEngine<Std, form>> {
   static constexpr WordRule rule =
       form == WordForm::canonical ? WordRule::floor_of_number : WordRule::own_output;
 };
-#if RNGCMP_PCG
-template <>
-struct Case<Pcg32> {
-  static Pcg32 make() { return {}; }
-  static constexpr WordRule rule = WordRule::own_output;
-};
-template <>
-struct Case<Pcg64> {
-  static Pcg64 make() { return {}; }
-  static constexpr WordRule rule = WordRule::own_output;
-};
-#endif
-// The generators with an output word of their own (splitmix64, the
-// xoshiro family, numpy's, ChaCha, Random123's), default-seeded.
-template <typename E>
-requires requires(E engine) {
-  engine.next_native();
-}
-struct Case<E> {
-  static E make() { return E{}; }
-  static constexpr WordRule rule = WordRule::own_output;
-};
 template <>
 struct Case<ParametricMcg> {
   // RANDU, whose modulus is a power of two and whose words are its states.
@@ -78,19 +62,18 @@ struct Case<ParametricMcg> {
   static constexpr WordRule rule = WordRule::exact_quotient;
 };
 
+// The four and every alternative of Reference: an engine added there is
+// tested here with no change.
+template <typename Variant>
+struct WithTheFour;
+template <typename... References>
+struct WithTheFour<std::variant<References...>> {
+  using type = testing::Types<Ranmc, Ranpi, Ranpr, Ranps, References...>;
+};
+
 template <typename E>
 class EveryEngine : public testing::Test {};
-using Engines = testing::Types<Ranmc, Ranpi, Ranpr, Ranps, StdMinstdRand0, StdMinstdRand,
-                               StdMt19937, StdMt19937_64, StdRanlux24, StdRanlux48, StdKnuthB,
-#if RNGCMP_PCG
-                               Pcg32, Pcg64,
-#endif
-                               SplitMix64, Xoshiro256StarStar, Xoshiro256PlusPlus, Xoroshiro128Plus,
-                               Xorshift128Plus, Pcg64Dxsm, Sfc64, ChaCha8, ChaCha12, ChaCha20,
-#if RNGCMP_RANDOM123
-                               Philox4x32, Philox4x64, Threefry4x64,
-#endif
-                               ParametricMcg>;
+using Engines = WithTheFour<Reference>::type;
 TYPED_TEST_SUITE(EveryEngine, Engines);
 
 template <typename E>

@@ -331,6 +331,42 @@ TEST(QualityUsage, OneLineAndStatusTwo) {
   }
 }
 
+// A generator that is not congruential has its period from its
+// construction said as known, in every format: xoshiro256**'s 2^256 - 1
+// (Blackman and Vigna), ChaCha's 2^64 blocks of 16 words.
+TEST(QualityKnownPeriods, PeriodsKnownFromTheConstructionInEveryFormat) {
+  const std::vector<std::string> arguments = {"quality", "-s", "xoshiro256**,chacha20"};
+  const struct {
+    const char* format;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"text",
+       {"period      2^256 - 1 outputs (a primitive characteristic polynomial of degree\n"
+        "            256), known from the construction, not computed.",
+        "period      2^68 words for each key and stream (2^64 blocks of 16), known from\n"}},
+      {"csv",
+       {"xoshiro256**,xoshiro256**,period,known,,2^256 - 1 outputs (a primitive "
+        "characteristic polynomial of degree 256)\n",
+        "chacha20,chacha20,period,known,,2^68 words for each key and stream (2^64 blocks of "
+        "16)\n"}},
+      {"json",
+       {"\"known_period\": \"2^256 - 1 outputs (a primitive characteristic polynomial of "
+        "degree 256)\""}},
+      {"markdown",
+       {"| xoshiro256** | 2^256 - 1 outputs (a primitive characteristic polynomial of degree "
+        "256), known | | | | not a congruential generator | |"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> with_format = arguments;
+    with_format.insert(with_format.end(), {"--format", c.format});
+    const ChildResult result = rngcmp(with_format);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const std::string& expected : c.expected) {
+      EXPECT_NE(result.out.find(expected), std::string::npos) << c.format << "\n" << result.out;
+    }
+  }
+}
+
 // --- One run in every format ----------------------------------------------------
 
 // A run with every part: the exact facts of three selections, of RANDU, of
@@ -470,8 +506,19 @@ void check_svg_text(const std::string& text) {
   EXPECT_EQ(text.rfind("<svg ", 0), 0u);
   EXPECT_NE(text.find("Figures of merit S_t"), std::string::npos);
   EXPECT_NE(text.find("red: 1/nu_2 = 5.95e-05"), std::string::npos);  // 1/sqrt(282475250)
-  EXPECT_NE(text.find("lines -16807 u + 1 v = k"), std::string::npos);
+  // The lines as an equation is written: a true minus, no unit coefficient.
+  EXPECT_NE(text.find("lines \u221216807u + v = k,"), std::string::npos);
+  EXPECT_EQ(text.find(" u + "), std::string::npos);
   EXPECT_NE(text.find("Battery small: p-values"), std::string::npos);
+  // The ratings' thresholds beside the figures of merit; the grid's verdicts
+  // as symbols, and each generator's counts in a last row.
+  EXPECT_NE(text.find("good from 0.75"), std::string::npos);
+  EXPECT_NE(text.find(">\u2717 0</text>"), std::string::npos);
+  EXPECT_NE(text.find(">\u2713 0."), std::string::npos);
+  EXPECT_NE(text.find(">pass / suspect / fail</text>"), std::string::npos);
+  EXPECT_NE(text.find(">10 / 0 / 0</text>"), std::string::npos);  // std-mt19937
+  // The 0.001 squares' ticks.
+  EXPECT_NE(text.find(">0.0005</text>"), std::string::npos);
 }
 
 // --- Ctrl-C --------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <string>
 
-#include "generators/jump_ahead.hpp"
+#include "generators/modulus.hpp"
 #include "quality/generator_parameters.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
@@ -87,15 +87,15 @@ TEST(ParameterChecks, Dimensions) {
 }
 
 TEST(Inverse, AgainstProducts) {
-  EXPECT_EQ(generators::inverse_mod(16807, 2147483647), 1407677000u);
+  EXPECT_EQ(generators::Modulus(2147483647).inverse(16807), 1407677000u);
   for (std::uint64_t m : {std::uint64_t{2}, std::uint64_t{97}, std::uint64_t{1000},
                           std::uint64_t{1} << 32, std::uint64_t{2147483647}}) {
     for (std::uint64_t a : {std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{663608941},
                             std::uint64_t{16807}, m - 1}) {
       a %= m;
       if (std::gcd(a, m) != 1) continue;
-      EXPECT_EQ(generators::multiply_mod(a, generators::inverse_mod(a, m), m), 1 % m)
-          << a << " " << m;
+      const generators::Modulus modulus(m);
+      EXPECT_EQ(a * modulus.inverse(a) % m, 1 % m) << a << " " << m;
     }
   }
 }

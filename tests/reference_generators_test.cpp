@@ -16,7 +16,6 @@
 
 #include "generators/canonical_double.hpp"
 #include "generators/congruential.hpp"
-#include "generators/jump_ahead.hpp"
 #include "generators/minstd_int.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/reference_engines.hpp"
@@ -124,7 +123,9 @@ TEST(SelectionTwo, SameStatesAsRanpiAndMinstdRand0) {
     ASSERT_EQ(mcg.state(), static_cast<std::uint64_t>(seed)) << i;
     ASSERT_EQ(output, static_cast<std::uint64_t>(seed)) << i;
   }
-  EXPECT_EQ(mcg.state(), static_cast<std::uint64_t>(generators::minstd_jump(1, 200000)));
+  generators::Ranpi jumped;
+  jumped.jump(200000);
+  EXPECT_EQ(mcg.state(), static_cast<std::uint64_t>(jumped.state()));
 }
 
 TEST(SelectionTwo, JumpsAgreeWithStepping) {

@@ -77,7 +77,11 @@ void add_analysis(Rows& rows, const QualitySubject& name, const quality::Generat
 std::string quality_csv(const QualityReport& report) {
   Rows rows;
   for (const QualityEntry& entry : report.entries) {
-    if (entry.analysis) add_analysis(rows, entry.subject, *entry.analysis);
+    if (entry.analysis) {
+      add_analysis(rows, entry.subject, *entry.analysis);
+    } else if (!entry.subject.known_period.empty() && report.plan.exact) {
+      rows.add(entry.subject, "period", "known", "", entry.subject.known_period);
+    }
   }
   if (report.battery) {
     const battery::BatteryReport& battery = *report.battery;

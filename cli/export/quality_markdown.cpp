@@ -26,8 +26,13 @@ std::string summary_table(const QualityReport& report) {
       "|\n|---|---:|---:|---:|---:|---|---|\n";
   for (const QualityEntry& entry : report.entries) {
     if (!entry.analysis) {
+      // The period its construction gives, where it is known: " 2^64 ..., known".
+      const std::string period =
+          entry.subject.known_period.empty()
+              ? std::string()
+              : fmt::format(" {}, known", cell(std::string(entry.subject.known_period)));
       text +=
-          fmt::format("| {} | | | | | {} | |\n", cell(entry.subject.shown_name()),
+          fmt::format("| {} |{} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
                       entry.subject.parameters ? "not analysed" : "not a congruential generator");
       continue;
     }

@@ -266,10 +266,19 @@ std::string quality_text(const QualityReport& report) {
                     fmt::format("{}: {}", entry.subject.shown_name(), entry.subject.description));
     if (!entry.analysis) {
       if (!report.plan.exact) continue;
-      text += labelled("", entry.subject.parameters
-                               ? "not analysed: stopped before it began."
-                               : "not a congruential generator: no exact period, value scan or "
-                                 "spectral test; see the battery.");
+      if (entry.subject.parameters) {
+        text += labelled("", "not analysed: stopped before it began.");
+      } else if (!entry.subject.known_period.empty()) {
+        text += labelled("period", fmt::format("{}, known from the construction, not computed.",
+                                               entry.subject.known_period));
+        text += labelled("",
+                         "not a congruential generator: no value scan or spectral test; see "
+                         "the battery.");
+      } else {
+        text += labelled("",
+                         "not a congruential generator: no exact period, value scan or "
+                         "spectral test; see the battery.");
+      }
       continue;
     }
     const quality::GeneratorAnalysis& a = *entry.analysis;
