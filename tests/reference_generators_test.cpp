@@ -264,7 +264,9 @@ TEST(Names, TheDefaultIsTheSeedTheRowSays) {
     const std::optional<generators::Reference> seeded = generators::reference_seeded(row.make(), 0);
     const bool says_seed_0 = row.description.find("seed 0 (") != std::string_view::npos;
     EXPECT_EQ(seeded.has_value(), says_seed_0 || row.name == "pcg64") << row.name;
-    if (says_seed_0 && seeded) EXPECT_TRUE(*seeded == row.make()) << row.name;
+    if (says_seed_0 && seeded) {
+      EXPECT_TRUE(*seeded == row.make()) << row.name;
+    }
   }
 }
 
