@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "support/thread_pool.hpp"
+
 namespace battery {
 
 // Reads one stretch's chunks in order, freeing each slot once read; at its
@@ -62,7 +64,8 @@ WordFeed::WordFeed(std::unique_ptr<NumberSource> source, const std::vector<std::
   }
   first_chunk_.push_back(chunk_sizes_.size());
   abandoned_.assign(chunk_sizes_.size(), 0);
-  producer_ = std::thread([this] { produce(); });
+  // Throws std::system_error where the system has no thread to give.
+  producer_ = support::start_thread([this] { produce(); });
 }
 
 WordFeed::~WordFeed() {

@@ -32,7 +32,8 @@ class WordFeed {
  public:
   // Draws from `source` (placed at the start of the first stretch) the
   // stretches of `lengths` words, one after the other, until they are all
-  // drawn or `stop` says so (asked between chunks). Starts the producer.
+  // drawn or `stop` says so (asked between chunks). Starts the producer;
+  // throws std::system_error where the system has no thread to give.
   WordFeed(std::unique_ptr<NumberSource> source, const std::vector<std::uint64_t>& lengths,
            std::function<bool()> stop);
   WordFeed(const WordFeed&) = delete;
@@ -78,7 +79,7 @@ class WordFeed {
   bool stopped_ = false;
   bool ending_ = false;
   std::exception_ptr failure_;
-  std::thread producer_;
+  std::jthread producer_;
 };
 
 }  // namespace battery

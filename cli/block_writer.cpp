@@ -1,18 +1,25 @@
 #include "cli/block_writer.hpp"
 
 #include <cassert>
+#include <system_error>
+
+#include "support/platform.hpp"
+#include "support/thread_pool.hpp"
 
 namespace cli {
-
-using support::platform::WriteOutcome;
 
 BlockWriter::BlockWriter(std::size_t capacity, std::size_t buffers)
     : buffers_(buffers, std::vector<char>(capacity)), sizes_(buffers, 0) {
   assert(buffers >= 2);
-  writer_ = std::thread([this] { write_blocks(); });
+  try {
+    writer_ = support::start_thread([this] { write_blocks(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: submit writes each block in the caller's turn.
+  }
 }
 
 BlockWriter::~BlockWriter() {
+  if (!writer_.joinable()) return;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return pending_ == 0; });
@@ -24,23 +31,42 @@ BlockWriter::~BlockWriter() {
 
 bool BlockWriter::submit(std::size_t bytes) {
   std::unique_lock lock(mutex_);
-  if (outcome_ != WriteOutcome::written) return false;
+  if (error_ != 0) return false;
   sizes_[filling_] = bytes;
   ++pending_;
   filling_ = (filling_ + 1) % buffers_.size();
+  if (!writer_.joinable()) {
+    write_oldest(lock);
+    return error_ == 0;
+  }
   lock.unlock();
   changed_.notify_all();
   lock.lock();
   // The next buffer is free once fewer than all of them wait: the writer
   // takes them in the order they were filled.
   changed_.wait(lock, [this] { return pending_ < buffers_.size(); });
-  return outcome_ == WriteOutcome::written;
+  return error_ == 0;
 }
 
-WriteOutcome BlockWriter::finish() {
+int BlockWriter::finish() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return pending_ == 0; });
-  return outcome_;
+  return error_;
+}
+
+void BlockWriter::write_oldest(std::unique_lock<std::mutex>& lock) {
+  const char* bytes = buffers_[writing_].data();
+  const std::size_t count = sizes_[writing_];
+  // After a failure the rest is dropped, not written.
+  const bool failed = error_ != 0;
+  lock.unlock();
+  const int error =
+      failed ? 0
+             : support::platform::write_output(support::platform::standard_output, bytes, count);
+  lock.lock();
+  if (error_ == 0) error_ = error;
+  writing_ = (writing_ + 1) % buffers_.size();
+  --pending_;
 }
 
 void BlockWriter::write_blocks() {
@@ -48,18 +74,7 @@ void BlockWriter::write_blocks() {
   for (;;) {
     changed_.wait(lock, [this] { return pending_ > 0 || stopping_; });
     if (pending_ == 0) return;
-    const char* bytes = buffers_[writing_].data();
-    const std::size_t count = sizes_[writing_];
-    lock.unlock();
-    // After a failure the rest is dropped, not written.
-    const WriteOutcome outcome =
-        outcome_ == WriteOutcome::written
-            ? support::platform::write_all(support::platform::standard_output, bytes, count)
-            : outcome_;
-    lock.lock();
-    if (outcome_ == WriteOutcome::written) outcome_ = outcome;
-    writing_ = (writing_ + 1) % buffers_.size();
-    --pending_;
+    write_oldest(lock);
     changed_.notify_all();
   }
 }

@@ -2,6 +2,8 @@
 // the caller fills the next blocks: a ring of buffers, so that drawing
 // numbers and copying them into a pipe overlap rather than add up, and a
 // reader that takes the pipe's bytes in bursts does not hold the drawing up.
+// Where the system has no thread to give, each block is written as it is
+// handed over.
 #pragma once
 
 #include <condition_variable>
@@ -9,8 +11,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "support/platform.hpp"
 
 namespace cli {
 
@@ -27,16 +27,20 @@ class BlockWriter {
   char* buffer() { return buffers_[filling_].data(); }
 
   // Hands the filled buffer's first `bytes` to the writer and waits until
-  // the next buffer is free (every buffer but this one may still wait to be
-  // written). Returns false once a write has failed: the outcome then says
-  // how, and nothing more is written.
+  // the next buffer is free (every buffer but that one may still wait to be
+  // written). Returns false once a write has failed: finish then says why,
+  // and nothing more is written.
   bool submit(std::size_t bytes);
 
-  // Waits for every block handed over; the outcome of the writes.
-  support::platform::WriteOutcome finish();
+  // Waits for every block handed over; 0 when all were written, else the
+  // system's reason for the first write that failed (an errno value: EPIPE
+  // for a reader that has gone, EBADF for a handle not open for writing).
+  int finish();
 
  private:
   void write_blocks();
+  // Writes the oldest pending block outside the lock, held again after.
+  void write_oldest(std::unique_lock<std::mutex>& lock);
 
   std::vector<std::vector<char>> buffers_;
   std::vector<std::size_t> sizes_;  // the bytes handed over in each pending buffer
@@ -46,8 +50,8 @@ class BlockWriter {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
-  support::platform::WriteOutcome outcome_ = support::platform::WriteOutcome::written;
-  std::thread writer_;
+  int error_ = 0;
+  std::jthread writer_;  // none: the caller writes each block itself
 };
 
 }  // namespace cli
