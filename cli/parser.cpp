@@ -468,6 +468,12 @@ void check_stream_plan(const StreamPlan& plan) {
   if (plan.start) {
     const std::int64_t start = *plan.start;
     if (selection == 0) {
+      // "xoshiro256** starts from its seed: give it as --seed S"
+      if (generators::reference_seeded(*plan.generator.reference(), 0)) {
+        throw CLI::ValidationError(
+            "--start",
+            fmt::format("{} starts from its seed: give it as --seed S", plan.generator.name));
+      }
       throw CLI::ValidationError("--start", fmt::format("{} starts from its own seed; an mcg "
                                                         "generator takes its start as mcg:A:M:X",
                                                         plan.generator.name));
@@ -657,7 +663,10 @@ void complete_plan(QualityOptions& options) {
                                "--verify and --no-value-scan are options of the exact facts, "
                                "which --tests-only leaves out");
   }
-  plan.pictures = plan.exact && options.output.format == ExportFormat::svg;
+  // The pictures are computed when some output draws them.
+  bool svg = options.output.format == ExportFormat::svg;
+  for (const ExtraExport& extra : options.output.exports) svg |= extra.format == ExportFormat::svg;
+  plan.pictures = plan.exact && svg;
 }
 
 void add_quality_command(CLI::App& app, Action& action) {
