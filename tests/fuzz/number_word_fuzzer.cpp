@@ -222,7 +222,8 @@ void check_parameter_number(std::string_view word) {
     const std::string named = "'" + std::string(word) + "' ";
     require(number.error.substr(0, named.size()) == named, "a message that does not name the word",
             word);
-    const bool says_too_large = number.error.find("larger than 2^64-1") != std::string::npos;
+    // What follows the word, which may hold any words itself.
+    const bool says_too_large = number.error.substr(named.size()) == "is larger than 2^64-1";
     require(says_too_large == (expected.reading == Reading::too_large),
             says_too_large ? "too large, for a word that is no number"
                            : "no number, for a word too large",
