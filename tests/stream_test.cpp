@@ -308,6 +308,13 @@ TEST(Stream, UsageErrors) {
       {{"stream"}, "--selection is required"},
       {{"stream", "-s", "5"}, "--selection: '5' is not a generator"},
       {{"stream", "-s", "mt19937"}, "--selection: 'mt19937' is not a generator"},
+      // The user's bytes are shown one way in every message: valid UTF-8 as
+      // it is, control bytes escaped once.
+      {{"stream", "-s", "caf\xc3\xa9"}, "--selection: 'caf\xc3\xa9' is not a generator"},
+      {{"stream", "-s", "mcg:\xc3\xa9:7"},
+       "--selection: generator 'mcg:\xc3\xa9:7': the multiplier A: '\xc3\xa9' is not a number"},
+      {{"stream", "-s", "mcg:\x1b[2J:7"},
+       "--selection: generator 'mcg:\\e[2J:7': the multiplier A: '\\e[2J' is not a number"},
       {{"stream", "-s", "2", "--as", "f32"}, "--as: f32 is for selection 4's singles"},
       {{"stream", "-s", "2", "--as", "hex"}, "--as: 'hex' is not u32, f64, f32, text or native"},
       {{"stream", "-s", "2", "--as", "native"}, "--as: native is for a reference generator"},
