@@ -160,7 +160,7 @@ bool all_digits(std::string_view text, unsigned base) {
 std::optional<std::uint64_t> value_of(std::string_view text, unsigned base) {
   unsigned __int128 value = 0;
   for (const char c : text) {
-    const unsigned digit = is_digit(c)                ? static_cast<unsigned>(c - '0')
+    const unsigned digit = is_digit(c)              ? static_cast<unsigned>(c - '0')
                            : (c >= 'a' && c <= 'f') ? static_cast<unsigned>(c - 'a' + 10)
                                                     : static_cast<unsigned>(c - 'A' + 10);
     value = value * base + digit;
@@ -244,8 +244,8 @@ void check_parameter_number(std::string_view word) {
     const int k = value > (std::uint64_t{1} << 63) ? 64 : std::bit_width(value - 1);
     const std::uint64_t below = k == 64 ? 0 - value : (std::uint64_t{1} << k) - value;
     const std::string power = "2^" + std::to_string(k) + "-" + std::to_string(below);
-    require(cli::parse_parameter_number(power).value == value, "a power of two less c not read back",
-            word);
+    require(cli::parse_parameter_number(power).value == value,
+            "a power of two less c not read back", word);
   }
 }
 
