@@ -259,9 +259,10 @@ TEST(CompareReferences, RowsBesideTheFourWithTheStreamsExtremes) {
               "2,std-mt19937,mcg:65539:2147483648", "--format", "csv", "--progress", "never"});
   ASSERT_EQ(result.status, 0) << result.err;
   // One row per generator, in the order given: the selection's number, or
-  // nothing for a reference, then its name.
-  const std::vector<std::string> expected_starts = {"2,minstd-int,", ",std-mt19937,",
-                                                    ",mcg:65539:2147483648:1,"};
+  // nothing for a reference, then its name; a standard engine's native
+  // words right after it.
+  const std::vector<std::string> expected_starts = {
+      "2,minstd-int,", ",std-mt19937,", ",std-mt19937/native,", ",mcg:65539:2147483648:1,"};
   std::vector<std::string> rows;
   std::size_t position = result.out.find('\n') + 1;  // after the header
   while (position < result.out.size()) {
@@ -362,6 +363,8 @@ TEST(Stream, UsageErrors) {
       {{"stream", "-s", "1", "--start", "2^40"}, "--start: '2^40' is larger than any state"},
       {{"stream", "-s", "1", "--start", "1e3"}, "--start: '1e3' is not a number"},
       {{"stream", "-s", "pcg32", "--start", "5"}, "--start: pcg32 starts from its own seed"},
+      {{"stream", "-s", "xoshiro256**", "--start", "5"},
+       "--start: xoshiro256** starts from its seed: give it as --seed S"},
       {{"stream", "-s", "1", "-n", "0"}, "--count: '0' is not a count"},
       {{"stream", "-s", "1", "--skip", "-1"}, "--skip: '-1' is not a count"},
   };
