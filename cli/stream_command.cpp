@@ -149,15 +149,21 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
   return exit_status::internal_error;  // refused by the parser
 }
 
-// The engine `skip` items on. u32 counts words: an engine whose word is not
-// one step of its own (a 64-bit engine gives two words per output) steps
-// them one by one; a congruential engine jumps. native counts the engine's
-// own outputs, which it jumps.
+// The engine `skip` items on, from its start. u32 counts words: an engine
+// with an output word of its own jumps over them, a 64-bit one by whole
+// outputs of two words each and then one word; a congruential engine
+// jumps; any other steps them one by one. native counts the engine's own
+// outputs, which it jumps.
 template <generators::Engine Engine>
 void skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
   if constexpr (requires { engine.next_native(); }) {
-    if (format == StreamFormat::native) {
-      engine.discard(skip);
+    if (format == StreamFormat::native || format == StreamFormat::u32) {
+      if (format == StreamFormat::u32 && sizeof(engine.next_native()) == 8) {
+        engine.discard(skip / 2);
+        if (skip % 2 != 0) engine.next_u32();
+      } else {
+        engine.discard(skip);
+      }
       return;
     }
   }

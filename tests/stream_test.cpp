@@ -228,6 +228,21 @@ TEST(Stream, SeedsAndNativeWordsGiveThePublishedOutputs) {
       words32(
           rngcmp({"stream", "-s", "chacha20", "--as", "native", "--skip", "16", "-n", "1"}).out),
       (std::vector<std::uint32_t>{0xbee7079f}));
+  // --skip in words jumps: an odd count leaves the high half of an output
+  // first (splitmix64's third output, 13511426838097143398, its high half
+  // then the fourth's low half); chacha20's words are its own, so that u32
+  // and native jump alike, 2^62 words being 2^58 blocks.
+  EXPECT_EQ(
+      words32(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "--skip", "5",
+                      "-n", "2"})
+                  .out),
+      (std::vector<std::uint32_t>{13511426838097143398u >> 32, 8488337342461049707u & 0xffffffff}));
+  const ChildResult far =
+      rngcmp({"stream", "-s", "chacha20", "--skip", "4611686018427387904", "-n", "3"});
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_EQ(far.out, rngcmp({"stream", "-s", "chacha20", "--as", "native", "--skip",
+                             "4611686018427387904", "-n", "3"})
+                         .out);
   // Random123's philox4x32-10 known answer for counter and key 0.
   const ChildResult philox = rngcmp({"stream", "-s", "philox4x32-10", "--as", "native", "-n", "4"});
   if (philox.status == 0) {
