@@ -273,18 +273,27 @@ TEST(CompareReferences, RowsBesideTheFourWithTheStreamsExtremes) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].rfind(expected_starts[i], 0), 0u) << rows[i];
   }
-  // The reference's extremes are those of its stream's doubles.
-  for (const char* name : {"std-mt19937", "mcg:65539:2147483648"}) {
-    const std::vector<double> numbers =
-        doubles_of(rngcmp({"stream", "-s", name, "-n", "20000", "--as", "f64"}).out);
+  // The reference's extremes are those of its stream's doubles, from the
+  // same seed where one is given (numpy's PCG64DXSM(42), whose stream the
+  // numpy cross-check reads).
+  const std::vector<std::vector<std::string>> seeds = {{}, {}, {"--seed", "42"}};
+  const char* const names[] = {"std-mt19937", "mcg:65539:2147483648", "pcg64-dxsm"};
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    const char* name = names[k];
+    std::vector<std::string> stream = {"stream", "-s", name, "-n", "20000", "--as", "f64"};
+    stream.insert(stream.end(), seeds[k].begin(), seeds[k].end());
+    const std::vector<double> numbers = doubles_of(rngcmp(stream).out);
     ASSERT_EQ(numbers.size(), 20000u);
     double largest = 0.5, smallest = 0.5;
     for (const double u : numbers) {
       largest = u > largest ? u : largest;
       smallest = u < smallest ? u : smallest;
     }
-    const ChildResult json = rngcmp({"compare", "-n", "20000", "--runs", "1", "--warmup", "0", "-s",
-                                     name, "--format", "json", "--progress", "never"});
+    std::vector<std::string> compare = {"compare",  "-n",         "20000", "--runs", "1",
+                                        "--warmup", "0",          "-s",    name,     "--format",
+                                        "json",     "--progress", "never"};
+    compare.insert(compare.end(), seeds[k].begin(), seeds[k].end());
+    const ChildResult json = rngcmp(compare);
     ASSERT_EQ(json.status, 0) << json.err;
     char text[64];
     std::snprintf(text, sizeof text, "\"largest\": %.17g", largest);
