@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {
