@@ -380,7 +380,10 @@ void add_measurement_commands(CLI::App& app, Action& action,
   auto compare_seed = std::make_shared<std::optional<std::uint64_t>>();
   add_seed_option(compare, *compare_seed);
   add_output_options(compare, compare_options->output);
-  compare.footer(footer);
+  compare.footer(footer +
+                 "\n\nA standard engine (std-*) is followed by its native words: its own\n"
+                 "outputs alone, one per number, beside its exact double.\n"
+                 "Relative times and millions per second are from the medians.");
   compare.callback([compare_options, compare_seed, &action, &command_line] {
     std::vector<GeneratorChoice*> choices;
     for (GeneratorChoice& choice : compare_options->selections) choices.push_back(&choice);
