@@ -8,103 +8,13 @@
 #include <numbers>
 
 #include "quality/factorization.hpp"
+#include "quality/spectral_steps.hpp"
 #include "support/arithmetic.hpp"
 
 namespace quality {
 namespace {
 
 namespace mp = boost::multiprecision;
-
-// The reduction's numbers: basis vectors of modulus up to 2^32 have
-// components and dot products far below 2^127 (dot products of vectors
-// whose components stay below m^2); a checked type turns any overflow into
-// an exception instead of a wrong result.
-using Int = mp::checked_int128_t;
-using Vector = std::array<Int, largest_dimension>;
-
-// round(n / d) to nearest, halves up; requires d > 0.
-//   (7, 2) -> 4, (-7, 2) -> -3, (5, 3) -> 2.
-Int round_divide(const Int& n, const Int& d) {
-  const Int twice = 2 * n + d;
-  const Int twice_d = 2 * d;
-  Int q = twice / twice_d;  // truncates toward zero
-  if (twice % twice_d != 0 && twice < 0) --q;
-  return q;
-}
-
-Int dot(const Vector& x, const Vector& y, int t) {
-  Int sum = 0;
-  for (int i = 0; i < t; ++i) sum += x[i] * y[i];
-  return sum;
-}
-
-void add_multiple(Vector& x, const Int& q, const Vector& y, int t) {
-  for (int i = 0; i < t; ++i) x[i] += q * y[i];
-}
-
-// The shortest vector found so far.
-struct Shortest {
-  Int length_squared;
-  Vector vector{};
-  void offer(const Vector& candidate, const Int& candidate_squared) {
-    if (candidate_squared < length_squared) {
-      length_squared = candidate_squared;
-      vector = candidate;
-    }
-  }
-};
-
-// Steps S7 to S10: the shortest vector of the lattice spanned by U, given
-// the dual basis V (U_i . V_j = m [i = j]), searched over every combination
-// sum X_j U_j with |X_j| <= z_j = floor(sqrt(V_j . V_j s / m^2)), the bound
-// any vector of squared length s has (X_j = Y . V_j / m). Only half the box
-// is visited: the first nonzero X_j is positive, since -Y is as long as Y.
-// The search runs in `Number`: 64-bit integers when the bounds show that no
-// partial sum leaves 62 bits, else the checked 128-bit type.
-template <typename Number>
-void search_box(const std::array<Vector, largest_dimension>& U, const std::array<Int, 8>& bounds,
-                int t, Shortest& shortest) {
-  std::array<std::array<Number, largest_dimension>, largest_dimension> u{};
-  std::array<Number, largest_dimension> z{};
-  for (int j = 0; j < t; ++j) {
-    z[j] = bounds[j].template convert_to<Number>();
-    for (int i = 0; i < t; ++i) u[j][i] = U[j][i].template convert_to<Number>();
-  }
-  Number best = shortest.length_squared.template convert_to<Number>();
-  std::array<Number, largest_dimension> best_vector{};
-  bool improved = false;
-  std::array<Number, largest_dimension> X{};
-  std::array<Number, largest_dimension> Y{};
-  int k = t - 1;  // 0-based levels
-  while (true) {
-    // S8: advance X_k, or S10 when its run is over.
-    if (X[k] == z[k]) {
-      if (k == 0) break;
-      --k;
-      continue;
-    }
-    ++X[k];
-    for (int i = 0; i < t; ++i) Y[i] += u[k][i];
-    // S9: every deeper level restarts at -z.
-    for (++k; k < t; ++k) {
-      X[k] = -z[k];
-      for (int i = 0; i < t; ++i) Y[i] -= 2 * z[k] * u[k][i];
-    }
-    Number length = 0;
-    for (int i = 0; i < t; ++i) length += Y[i] * Y[i];
-    if (length < best) {
-      best = length;
-      best_vector = Y;
-      improved = true;
-    }
-    k = t - 1;  // S10 from the deepest level
-  }
-  if (improved) {
-    Vector found{};
-    for (int i = 0; i < t; ++i) found[i] = Int(best_vector[i]);
-    shortest.offer(found, Int(best));
-  }
-}
 
 // The largest t-th root of n not above it (floor), for n >= 0, t >= 1.
 mp::cpp_int integer_root(const mp::cpp_int& n, unsigned t) {
@@ -114,7 +24,11 @@ mp::cpp_int integer_root(const mp::cpp_int& n, unsigned t) {
   const unsigned bits = static_cast<unsigned>(mp::msb(n)) + 1;
   mp::cpp_int x = mp::cpp_int(1) << ((bits + t - 1) / t);
   while (true) {
-    const mp::cpp_int next = ((t - 1) * x + n / mp::pow(x, t - 1)) / t;
+    // next = ((t - 1) x + n / x^(t-1)) / t, each step a named value.
+    const mp::cpp_int power = mp::pow(x, t - 1);
+    mp::cpp_int next = n / power;
+    next += x * (t - 1);
+    next /= t;
     if (next >= x) return x;
     x = next;
   }
@@ -156,7 +70,7 @@ double knuth_mu(std::uint64_t nu_squared, std::uint64_t m, int t) {
   return support::store_double(support::store_double(factor * nu_power) / static_cast<double>(m));
 }
 
-LatticeDimension describe(int t, const Shortest& shortest, std::uint64_t m) {
+LatticeDimension describe(int t, const spectral::Shortest& shortest, std::uint64_t m) {
   LatticeDimension result;
   result.dimension = t;
   result.nu_squared = shortest.length_squared.convert_to<std::uint64_t>();
@@ -190,111 +104,14 @@ SpectralTest spectral_test(std::uint64_t a, std::uint64_t m, int largest) {
   SpectralTest result;
   result.multiplier = a;
   result.modulus = m;
-  const Int M = m;
 
-  // S1: the two-dimensional lattice by Euclid's algorithm on m and a, with
-  // h = a p (mod m) and h' = a p' (mod m) throughout; (-h, p) is a lattice
-  // vector of squared length h^2 + p^2.
-  Int h = a, h_prime = M, p = 1, p_prime = 0;
-  Shortest shortest{1 + Int(a) * a, {-Int(a), 1}};
-  Int u = 0, v = 0;
-  // S2: Euclidean steps while they shorten the vector.
-  while (true) {
-    const Int q = h_prime / h;
-    u = h_prime - q * h;
-    v = p_prime - q * p;
-    const Int length = u * u + v * v;
-    if (!(length < shortest.length_squared)) break;
-    shortest.length_squared = length;
-    shortest.vector = {-u, v};
-    h_prime = h;
-    h = u;
-    p_prime = p;
-    p = v;
-  }
-  // S3: one more candidate, then the basis U and its dual V (U_i . V_j = m [i = j]).
-  u -= h;
-  v -= p;
-  if (u * u + v * v < shortest.length_squared) {
-    shortest.length_squared = u * u + v * v;
-    shortest.vector = {-u, v};
-    h_prime = u;
-    p_prime = v;
-  }
-  std::array<Vector, largest_dimension> U{}, V{};
-  U[0] = {-h, p};
-  U[1] = {-h_prime, p_prime};
-  V[0] = {p_prime, h_prime};
-  V[1] = {-p, -h};
-  // h' p - h p' = +-m; the sign of V makes the pairing +m.
-  if (dot(U[0], V[0], 2) < 0) {
-    for (Vector* w : {&V[0], &V[1]})
-      for (Int& c : *w) c = -c;
-  }
-  assert(dot(U[0], V[0], 2) == M && dot(U[1], V[1], 2) == M && dot(U[0], V[1], 2) == 0 &&
-         dot(U[1], V[0], 2) == 0);
+  spectral::Shortest shortest;
+  spectral::Bases bases = spectral::two_dimensional_bases(a, m, shortest);  // S1 to S3
   result.dimensions.push_back(describe(2, shortest, m));
-
-  Int r = a;  // a^(t-1) mod m
   for (int t = 3; t <= largest; ++t) {
-    // S4: extend both bases by one dimension. U_t = (-a^(t-1), 0, .., 0, 1)
-    // is in the lattice; each V_i gains the component that keeps it
-    // orthogonal to U_t, and U_t adds multiples of the U_i to stay
-    // orthogonal to the V_i; V_t = (0, .., 0, m).
-    r = r * a % M;
-    const int last = t - 1;
-    U[last] = Vector{};
-    U[last][0] = -r;
-    U[last][last] = 1;
-    V[last] = Vector{};
-    V[last][last] = M;
-    for (int i = 0; i < last; ++i) {
-      const Int q = round_divide(V[i][0] * r, M);
-      V[i][last] = V[i][0] * r - q * M;
-      add_multiple(U[last], q, U[i], t);
-    }
-    // A vector of dimension t - 1 padded with 0 stays in the lattice, so
-    // nu_t <= nu_(t-1) and the shortest so far is the search's first bound.
-    shortest.offer(U[last], dot(U[last], U[last], t));
-    // S5, S6: pairwise reduction, V_i -= q V_j and U_j += q U_i, until a full
-    // round over j changes nothing.
-    int j = 0, k = last;
-    while (true) {
-      const Int vj = dot(V[j], V[j], t);
-      for (int i = 0; i < t; ++i) {
-        if (i == j) continue;
-        const Int vij = dot(V[i], V[j], t);
-        if (2 * abs(vij) > vj) {
-          const Int q = round_divide(vij, vj);
-          add_multiple(V[i], -q, V[j], t);
-          add_multiple(U[j], q, U[i], t);
-          shortest.offer(U[j], dot(U[j], U[j], t));
-          k = j;
-        }
-      }
-      j = j == last ? 0 : j + 1;
-      if (j == k) break;
-    }
-    // S7: the search bounds z_j = floor(sqrt(V_j . V_j s / m^2)), whose
-    // product may exceed 128 bits.
-    std::array<Int, 8> bounds{};
-    mp::cpp_int reach = 0;  // a bound on every partial sum's squared length
-    std::array<mp::cpp_int, largest_dimension> component_bound{};
-    for (int jj = 0; jj < t; ++jj) {
-      const mp::cpp_int product = mp::cpp_int(dot(V[jj], V[jj], t)) *
-                                  mp::cpp_int(shortest.length_squared) / (mp::cpp_int(m) * m);
-      bounds[jj] = static_cast<Int>(mp::sqrt(product));
-      for (int i = 0; i < t; ++i) {
-        component_bound[i] += mp::cpp_int(bounds[jj]) * mp::cpp_int(abs(U[jj][i]));
-      }
-    }
-    for (int i = 0; i < t; ++i) reach += component_bound[i] * component_bound[i];
-    // S8 to S10.
-    if (reach < (mp::cpp_int(1) << 62)) {
-      search_box<std::int64_t>(U, bounds, t, shortest);
-    } else {
-      search_box<Int>(U, bounds, t, shortest);
-    }
+    spectral::extend_bases(bases, shortest);                                          // S4
+    spectral::reduce_pairwise(bases, shortest);                                       // S5, S6
+    spectral::search_box(bases, spectral::search_bounds(bases, shortest), shortest);  // S7 to S10
     result.dimensions.push_back(describe(t, shortest, m));
   }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "quality/spectral.hpp"
+#include "quality/spectral_steps.hpp"
 
 #if RNGCMP_HAVE_FPLLL
 #include <fplll.h>
@@ -92,6 +95,135 @@ class BruteForce {
   std::vector<std::uint64_t> powers_;
   std::uint64_t best_;
 };
+
+namespace steps = quality::spectral;
+
+std::vector<std::int64_t> components(const steps::Vector& v, int t) {
+  std::vector<std::int64_t> out;
+  for (int i = 0; i < t; ++i)
+    out.push_back(v[static_cast<std::size_t>(i)].convert_to<std::int64_t>());
+  return out;
+}
+
+// The determinant of the first t rows and columns of U, by expansion along
+// the first row (t <= 4 here).
+boost::multiprecision::cpp_int determinant(const std::array<steps::Vector, 8>& U, int t,
+                                           std::vector<int> columns = {}) {
+  if (columns.empty()) {
+    for (int c = 0; c < t; ++c) columns.push_back(c);
+  }
+  const int row = t - static_cast<int>(columns.size());
+  if (columns.size() == 1) return boost::multiprecision::cpp_int(U[row][columns[0]]);
+  boost::multiprecision::cpp_int sum = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    std::vector<int> rest = columns;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto term = boost::multiprecision::cpp_int(U[row][columns[i]]) * determinant(U, t, rest);
+    sum += i % 2 == 0 ? term : -term;
+  }
+  return sum;
+}
+
+// The bases after any step: U_i . V_j = m [i = j], every U_i in the lattice,
+// and U a basis of it (|det U| = m, the lattice's index in Z^t).
+void expect_bases(const steps::Bases& bases, std::uint64_t a, std::uint64_t m) {
+  const int t = bases.dimension;
+  for (int i = 0; i < t; ++i) {
+    EXPECT_EQ(congruence(components(bases.U[i], t), a, m), 0u) << "U_" << i << " a " << a;
+    for (int j = 0; j < t; ++j) {
+      EXPECT_EQ(steps::dot(bases.U[i], bases.V[j], t), i == j ? steps::Int(m) : steps::Int(0))
+          << "a " << a << " m " << m << " t " << t << " i " << i << " j " << j;
+    }
+  }
+  EXPECT_EQ(abs(determinant(bases.U, t)), boost::multiprecision::cpp_int(m)) << "a " << a;
+}
+
+// Every nonzero lattice vector of dimension t with squared length at most
+// `limit`, by enumeration.
+std::vector<std::vector<std::int64_t>> short_vectors(std::uint64_t a, std::uint64_t m, int t,
+                                                     std::uint64_t limit) {
+  const auto reach = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limit)));
+  std::vector<std::vector<std::int64_t>> found;
+  std::vector<std::int64_t> s(static_cast<std::size_t>(t), -reach);
+  while (true) {
+    if (squared_length(s) <= limit && squared_length(s) > 0 && congruence(s, a, m) == 0) {
+      found.push_back(s);
+    }
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == reach) s[i++] = -reach;
+    if (i == s.size()) return found;
+    ++s[i];
+  }
+}
+
+// Small lattices, each step checked alone against the definitions and brute force.
+constexpr struct {
+  std::uint64_t a, m;
+} step_cases[] = {{3, 7}, {17, 101}, {5, 64}, {137, 256}, {1, 97}, {96, 97}, {23, 499}};
+
+TEST(SpectralSteps, TwoDimensionalBasesAndTheirShortestVector) {
+  for (const auto& c : step_cases) {
+    steps::Shortest shortest;
+    const steps::Bases bases = steps::two_dimensional_bases(c.a, c.m, shortest);
+    expect_bases(bases, c.a, c.m);
+    EXPECT_EQ(shortest.length_squared, steps::Int(BruteForce(c.a, c.m, 2).nu_squared()))
+        << "a " << c.a << " m " << c.m;
+    EXPECT_EQ(congruence(components(shortest.vector, 2), c.a, c.m), 0u);
+  }
+}
+
+TEST(SpectralSteps, ExtensionAndReductionKeepDualBasesOfTheLattice) {
+  for (const auto& c : step_cases) {
+    steps::Shortest shortest;
+    steps::Bases bases = steps::two_dimensional_bases(c.a, c.m, shortest);
+    for (int t = 3; t <= 4; ++t) {
+      steps::extend_bases(bases, shortest);
+      ASSERT_EQ(bases.dimension, t);
+      expect_bases(bases, c.a, c.m);
+      steps::reduce_pairwise(bases, shortest);
+      expect_bases(bases, c.a, c.m);
+      // The reduction's end: no V_j can shorten another V_i.
+      for (int j = 0; j < t; ++j) {
+        for (int i = 0; i < t; ++i) {
+          if (i == j) continue;
+          EXPECT_LE(2 * abs(steps::dot(bases.V[i], bases.V[j], t)),
+                    steps::dot(bases.V[j], bases.V[j], t))
+              << "a " << c.a << " m " << c.m << " t " << t;
+        }
+      }
+      // Every vector offered is in the lattice and no shorter than nu_t.
+      EXPECT_EQ(congruence(components(shortest.vector, t), c.a, c.m), 0u);
+      EXPECT_GE(shortest.length_squared, steps::Int(BruteForce(c.a, c.m, t).nu_squared()));
+      steps::search_box(bases, steps::search_bounds(bases, shortest), shortest);
+    }
+  }
+}
+
+TEST(SpectralSteps, TheBoundsHoldEveryShortVectorAndTheBoxFindsTheShortest) {
+  for (const auto& c : step_cases) {
+    steps::Shortest shortest;
+    steps::Bases bases = steps::two_dimensional_bases(c.a, c.m, shortest);
+    for (int t = 3; t <= 4; ++t) {
+      steps::extend_bases(bases, shortest);
+      steps::reduce_pairwise(bases, shortest);
+      const steps::SearchBounds bounds = steps::search_bounds(bases, shortest);
+      const auto limit = shortest.length_squared.convert_to<std::uint64_t>();
+      // Y = sum X_j U_j with X_j = Y . V_j / m: within |X_j| <= z_j for
+      // every lattice vector no longer than the shortest so far.
+      for (const std::vector<std::int64_t>& y : short_vectors(c.a, c.m, t, limit)) {
+        steps::Vector Y{};
+        for (int i = 0; i < t; ++i) Y[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)];
+        for (int j = 0; j < t; ++j) {
+          const steps::Int X = steps::dot(Y, bases.V[j], t) / steps::Int(c.m);
+          EXPECT_LE(abs(X), bounds.z[j]) << "a " << c.a << " m " << c.m << " t " << t;
+        }
+      }
+      steps::search_box(bases, bounds, shortest);
+      EXPECT_EQ(shortest.length_squared, steps::Int(BruteForce(c.a, c.m, t).nu_squared()))
+          << "a " << c.a << " m " << c.m << " t " << t;
+    }
+  }
+}
 
 // Every figure of one result is consistent with its vector.
 void expect_consistent(const quality::SpectralTest& result, std::uint64_t a, std::uint64_t m) {
