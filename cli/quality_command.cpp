@@ -96,6 +96,10 @@ int quality_command(const QualityPlan& asked, const OutputOptions& output) {
     ProgressMeter meter(progress);
     try {
       report = run_quality(plan, &meter);
+    } catch (const battery::InputError& error) {
+      progress.erase();
+      write_error_line(error.what());
+      return exit_status::input_failed;
     } catch (const std::exception& error) {
       progress.erase();
       write_error_line(std::string("internal error: ") + error.what());
