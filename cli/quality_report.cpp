@@ -73,7 +73,7 @@ void run_input(const QualitySubject& subject, const QualityPlan& plan, QualityMe
       battery::run_input_battery(rows, subject.name, words, plan.threads, meter);
   if (run.input_ended && !run.battery.results[0][0]) {
     throw battery::InputError(fmt::format(
-        "{} ended after {} numbers; the battery's first test needs {}", stream.what(),
+        "{} ended after {} numbers; the battery's first test needs {} numbers", stream.what(),
         run.words_read, battery::row_numbers(rows[0])));
   }
   report.input_words = run.words_read;
