@@ -98,6 +98,7 @@ InputBatteryReport run_input_battery(std::span<const BatteryRow> rows, const std
     }
   }
   report.words_read = input.words_read();
+  report.leftover_bytes = input.leftover_bytes();
   battery.complete = !stopped.load() && !report.input_ended;
   return report;
 }

@@ -29,6 +29,7 @@ struct InputBatteryReport {
   BatteryReport battery;
   std::uint64_t words_read = 0;  // 32-bit words taken from the input
   bool input_ended = false;      // the input ended before the battery had all it needs
+  std::size_t leftover_bytes = 0;  // at its end, too few for a whole word: not read
 };
 
 // Runs every row on the words of `input`, for the generator `name`, on

@@ -78,6 +78,7 @@ void run_input(const QualitySubject& subject, const QualityPlan& plan, QualityMe
   }
   report.input_words = run.words_read;
   report.input_ended = run.input_ended;
+  report.input_leftover_bytes = run.leftover_bytes;
   report.interrupted = !run.battery.complete && !run.input_ended;
   report.battery = std::move(run.battery);
 }

@@ -91,6 +91,7 @@ struct QualityReport {
   // ended before the battery had all it needs.
   std::uint64_t input_words = 0;
   bool input_ended = false;
+  std::size_t input_leftover_bytes = 0;  // too few at its end for a word
 };
 
 // The steps a progress bar should expect: the analyses' and every number

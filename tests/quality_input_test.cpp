@@ -148,10 +148,15 @@ TEST(QualityInput, AnInputThatEndsEarlySaysWhereAndKeepsWhatFinished) {
   for (std::size_t row = 1; row < tests.size(); ++row) {
     EXPECT_TRUE(tests[row].at("results").at(0).is_null()) << row;
   }
+  EXPECT_EQ(input.at("leftover_bytes"), 0);
+  // Three bytes more are too few for a word.
   const ChildResult text =
-      run_program_with_arguments(program_path(), {"quality", "-s", "stdin32"}, words);
+      run_program_with_arguments(program_path(), {"quality", "-s", "stdin32"}, words + "abc");
   EXPECT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("The input ended after 4195304 numbers, before the battery had all"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("The last 3 bytes, too few for a word, were not read."),
             std::string::npos)
       << text.out;
 }

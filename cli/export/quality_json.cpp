@@ -122,6 +122,7 @@ json generator_json(const QualityReport& report, std::size_t index) {
         {"file", entry.subject.input->file.empty() ? json(nullptr) : json(entry.subject.input->file)},
         {"numbers_read", report.input_words},
         {"ended", report.input_ended},
+        {"leftover_bytes", report.input_leftover_bytes},
         {"exact_analysis", "not applicable"}};
   }
   if (entry.analysis) {

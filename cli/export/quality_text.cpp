@@ -16,11 +16,18 @@ namespace {
 // before the battery had all it needs: the tests it did not reach have no
 // result."
 std::string input_note(const QualityReport& report) {
-  if (!report.input_ended) return fmt::format("Read {} numbers.", report.input_words);
-  return fmt::format(
-      "The input ended after {} numbers, before the battery had all it needs: the tests it did "
-      "not reach have no result.",
-      report.input_words);
+  std::string note =
+      report.input_ended
+          ? fmt::format("The input ended after {} numbers, before the battery had all it needs: "
+                        "the tests it did not reach have no result.",
+                        report.input_words)
+          : fmt::format("Read {} numbers.", report.input_words);
+  // 01 02 03 at the end: 3 bytes, too few for a word.
+  if (report.input_leftover_bytes > 0) {
+    note += fmt::format(" The last {} bytes, too few for a word, were not read.",
+                        report.input_leftover_bytes);
+  }
+  return note;
 }
 
 constexpr std::size_t columns = 80;
