@@ -153,10 +153,12 @@ TEST(QualityInput, AnInputThatEndsEarlySaysWhereAndKeepsWhatFinished) {
   const ChildResult text =
       run_program_with_arguments(program_path(), {"quality", "-s", "stdin32"}, words + "abc");
   EXPECT_EQ(text.status, 0);
-  EXPECT_NE(text.out.find("The input ended after 4195304 numbers, before the battery had all"),
-            std::string::npos)
-      << text.out;
-  EXPECT_NE(text.out.find("The last 3 bytes, too few for a word, were not read."),
+  // The note as one line, without the text's line breaks.
+  std::string note = text.out;
+  std::replace(note.begin(), note.end(), '\n', ' ');
+  EXPECT_NE(note.find("The input ended after 4195304 numbers, before the battery had all it "
+                      "needs: the tests it did not reach have no result. The last 3 bytes, too "
+                      "few for a word, were not read."),
             std::string::npos)
       << text.out;
 }
