@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace battery {
 
@@ -91,55 +89,32 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
     }
   }
 
-  std::atomic<std::size_t> next_job{0};
+  // Between jobs the pool looks at the stop; within a job, every block.
   std::atomic<bool> stopped{false};
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-
-  const auto work = [&] {
-    try {
-      std::vector<std::uint64_t> counts;
-      for (;;) {
-        const std::size_t index = next_job.fetch_add(1);
-        if (index >= jobs.size() || stopped.load()) return;
-        const Job& job = jobs[index];
-        const TestParameters& test = rows[job.row].test;
-        const std::uint64_t per_block = block_numbers(test);
-        counts.assign(tally_size(test), 0);
-        auto source =
-            generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
-        std::uint64_t done = 0;
-        for (; done < job.blocks; ++done) {
-          if (stopped.load() || (meter != nullptr && meter->stop_requested())) {
-            stopped.store(true);
-            break;
-          }
-          tally_block(test, *source, counts);
-          if (meter != nullptr) meter->advance(per_block);
-        }
-        Tally& tally = tallies[job.row * generators.size() + job.generator];
-        const std::lock_guard<std::mutex> hold(tally.lock);
-        // A job cut short adds nothing: its row stays incomplete.
-        if (done == job.blocks) {
-          for (std::size_t i = 0; i < counts.size(); ++i) tally.counts[i] += counts[i];
-          tally.blocks += done;
-        }
-      }
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(failure_lock);
-      if (!failure) failure = std::current_exception();
-      stopped.store(true);
+  const auto stop = [&] {
+    if (meter != nullptr && meter->stop_requested()) stopped.store(true);
+    return stopped.load();
+  };
+  const auto run_job = [&](std::uint64_t index) {
+    const Job& job = jobs[static_cast<std::size_t>(index)];
+    const TestParameters& test = rows[job.row].test;
+    const std::uint64_t per_block = block_numbers(test);
+    std::vector<std::uint64_t> counts(tally_size(test), 0);
+    auto source = generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
+    std::uint64_t done = 0;
+    for (; done < job.blocks && !stop(); ++done) {
+      tally_block(test, *source, counts);
+      if (meter != nullptr) meter->advance(per_block);
+    }
+    Tally& tally = tallies[job.row * generators.size() + job.generator];
+    const std::lock_guard<std::mutex> hold(tally.lock);
+    // A job cut short adds nothing: its row stays incomplete.
+    if (done == job.blocks) {
+      for (std::size_t i = 0; i < counts.size(); ++i) tally.counts[i] += counts[i];
+      tally.blocks += done;
     }
   };
-
-  threads = support::thread_count(threads);
-  threads =
-      static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, jobs.size())));
-  std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i) workers.emplace_back(work);
-  work();
-  for (auto& worker : workers) worker.join();
-  if (failure) std::rethrow_exception(failure);
+  support::run_items(jobs.size(), threads, run_job, stop);
 
   BatteryReport report;
   report.rows.assign(rows.begin(), rows.end());

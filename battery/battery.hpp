@@ -33,7 +33,9 @@ struct BatteryLevelName {
   const char* duration;
 };
 inline constexpr std::array<BatteryLevelName, 3> battery_levels = {{
-    {"small", BatteryLevel::small, "seconds"},
+    {"small", BatteryLevel::small,
+     "seconds; up to half a minute for std-ranlux24 and std-ranlux48, whose engines are slow "
+     "and cannot jump"},
     {"standard", BatteryLevel::standard, "about a minute on two cores"},
     {"large", BatteryLevel::large, "up to a whole period"},
 }};

@@ -4,11 +4,13 @@
     python3 bench/chart.py --machine "AMD EPYC, 15 cores" \\
         "g++ 12.2.0=bench/results/gcc.json" "clang 14.0.6=bench/results/clang.json" > chart.svg
 
-Two panels, each on a linear scale of its own: the first puts each
-selection's timed run beside its baseline (the bare loop that does the same
-work) for every compiler; the second shows the standard library's two
-generators, which take ten times as long with clang and would squeeze the
-selections to a few pixels on a shared axis. The labels of the PATHs name the
+Two panels, each on a scale of its own: the first puts each selection's
+timed run beside its baseline (the bare loop that does the same work) for
+every compiler; the second shows the standard library's generators and the
+reference engines, which take up to a hundred times as long and would squeeze
+the selections to a few pixels on a shared axis. A panel whose slowest bar is
+more than 20 times its fastest is drawn on a logarithmic axis, so labelled,
+where a 1 ns bar is still seen beside 300 ns. The labels of the PATHs name the
 compilers in the legend; --machine names the machine in the subtitle.
 """
 
@@ -49,6 +51,32 @@ def tick_step(largest):
     return 10 * power
 
 
+# A panel whose slowest bar is more than this many times its fastest is drawn
+# on a logarithmic axis.
+LOGARITHMIC_RANGE = 20
+
+
+def log_axis(smallest, largest):
+    """(low, high, ticks) of a logarithmic axis: powers of ten around the
+    values, a decade lower where the smallest lies close above one (so that
+    its bar is seen), ticks at 1, 2 and 5 times each power over at most
+    three and a half decades, at the powers alone beyond."""
+    low = 10.0 ** math.floor(math.log10(smallest))
+    if smallest < 2 * low:
+        low /= 10
+    high = 10.0 ** math.ceil(math.log10(largest))
+    if high <= low:
+        high = low * 10
+    decades = math.log10(high / low)
+    multiples = (1, 2, 5) if decades <= 3.5 else (1,)
+    ticks = []
+    power = low
+    while power <= high * 1.0001:
+        ticks.extend(m * power for m in multiples if m * power <= high * 1.0001)
+        power *= 10
+    return low, high, ticks
+
+
 def selection_rows(loaded):
     """[(label, [(value, colour, what)])] of the first panel, top to bottom."""
     rows = []
@@ -85,10 +113,21 @@ def panel(parts, top, title, rows):
     if not values:
         parts.append(text(LABEL_WIDTH, top + 14, "no measurements in the input"))
         return top + 30
-    step = tick_step(max(values))
-    axis_end = step * math.ceil(max(values) / step)
-    scale = PLOT_WIDTH / axis_end
     left = LABEL_WIDTH
+    positive = [value for value in values if value > 0]
+    logarithmic = bool(positive) and max(values) > LOGARITHMIC_RANGE * min(positive)
+    if logarithmic:
+        low, high, ticks = log_axis(min(positive), max(values))
+
+        def length_of(value):
+            return PLOT_WIDTH * math.log10(max(value, low) / low) / math.log10(high / low)
+    else:
+        step = tick_step(max(values))
+        axis_end = step * math.ceil(max(values) / step)
+        ticks = [step * i for i in range(int(round(axis_end / step)) + 1)]
+
+        def length_of(value):
+            return value * PLOT_WIDTH / axis_end
 
     y = top
     bars_drawn = []
@@ -101,22 +140,20 @@ def panel(parts, top, title, rows):
     bottom = y - GROUP_GAP + 4
 
     # Grid lines behind the bars, then the bars with their values.
-    tick = 0.0
-    while tick <= axis_end + step / 2:
-        x = left + tick * scale
+    for tick in ticks:
+        x = left + length_of(tick)
         parts.append(f'<line x1="{x:.1f}" y1="{top - 4}" x2="{x:.1f}" y2="{bottom}" '
                      'stroke="#dddddd"/>')
         parts.append(text(x, bottom + 15, f"{tick:g}", anchor="middle", size=11))
-        tick += step
     for bar_y, (value, colour, what) in bars_drawn:
-        length = max(value * scale, 1)
+        length = max(length_of(value), 1)
         parts.append(f'<rect x="{left}" y="{bar_y:.1f}" width="{length:.1f}" '
                      f'height="{BAR_HEIGHT}" fill="{colour}"><title>{escape(what)}: '
                      f'{value:.2f} ns</title></rect>')
         parts.append(text(left + length + 4, bar_y + BAR_HEIGHT - 2, f"{value:.2f}", size=10))
     parts.append(f'<line x1="{left}" y1="{top - 4}" x2="{left}" y2="{bottom}" stroke="#333333"/>')
-    parts.append(text(left + PLOT_WIDTH / 2, bottom + 31, "ns per number", anchor="middle",
-                      size=11))
+    caption = "ns per number, logarithmic scale" if logarithmic else "ns per number"
+    parts.append(text(left + PLOT_WIDTH / 2, bottom + 31, caption, anchor="middle", size=11))
     return bottom + AXIS_HEIGHT
 
 

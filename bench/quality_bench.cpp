@@ -15,7 +15,7 @@
 #include "quality/period_walk.hpp"
 #include "quality/spectral.hpp"
 #include "quality/value_scan.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace {
 

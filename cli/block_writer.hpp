@@ -1,6 +1,7 @@
 // Writes blocks of bytes to standard output on a thread of its own, while
 // the caller fills the next block: two buffers taking turns, so that drawing
-// numbers and copying them into a pipe overlap rather than add up.
+// numbers and copying them into a pipe overlap rather than add up. Where the
+// system has no thread to give, each block is written as it is handed over.
 #pragma once
 
 #include <condition_variable>
@@ -8,8 +9,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "support/platform.hpp"
 
 namespace cli {
 
@@ -26,15 +25,18 @@ class BlockWriter {
   char* buffer() { return buffers_[filling_].data(); }
 
   // Hands the filled buffer's first `bytes` to the writer and waits until the
-  // other buffer is free. Returns false once a write has failed: the outcome
-  // then says how, and nothing more is written.
+  // other buffer is free. Returns false once a write has failed: finish then
+  // says why, and nothing more is written.
   bool submit(std::size_t bytes);
 
-  // Waits for every block handed over; the outcome of the writes.
-  support::platform::WriteOutcome finish();
+  // Waits for every block handed over; 0 when all were written, else the
+  // system's reason for the first write that failed (an errno value: EPIPE
+  // for a reader that has gone, EBADF for a handle not open for writing).
+  int finish();
 
  private:
   void write_blocks();
+  void write_pending(std::unique_lock<std::mutex>& lock);
 
   std::vector<char> buffers_[2];
   int filling_ = 0;
@@ -44,8 +46,8 @@ class BlockWriter {
   int pending_ = 0;
   bool has_pending_ = false;
   bool stopping_ = false;
-  support::platform::WriteOutcome outcome_ = support::platform::WriteOutcome::written;
-  std::thread writer_;
+  int error_ = 0;
+  std::jthread writer_;  // none: the caller writes each block itself
 };
 
 }  // namespace cli

@@ -1,8 +1,6 @@
 #include "cli/compare_command.hpp"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,47 +12,17 @@
 #include "cli/export/exports.hpp"
 #include "cli/machine_description.hpp"
 #include "cli/messages.hpp"
-#include "cli/output_target.hpp"
+#include "cli/output_set.hpp"
 #include "cli/progress.hpp"
 #include "cli/warnings.hpp"
 #include "support/platform.hpp"
 
 namespace cli {
 
-namespace {
-
-// One output of the results: the table (or --format) and each --export-*.
-struct Output {
-  ExportFormat format;
-  OutputTarget target;
-};
-
-// Opens every output before anything is run, so that a target that cannot
-// be written is reported at once; false after reporting the failure.
-bool open_outputs(const OutputOptions& options, std::vector<std::unique_ptr<Output>>& outputs) {
-  const auto open = [&outputs](ExportFormat format, const std::string& file) {
-    if (file.empty()) {
-      outputs.push_back(std::unique_ptr<Output>(new Output{format, OutputTarget()}));
-    } else {
-      outputs.push_back(std::unique_ptr<Output>(new Output{format, OutputTarget(file)}));
-    }
-  };
-  try {
-    open(options.format, options.file);
-    for (const ExtraExport& extra : options.exports) open(extra.format, extra.file);
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int measure(std::string_view command, const ComparisonPlan& plan, const OutputOptions& options,
             DrawFunction draw) {
-  std::vector<std::unique_ptr<Output>> outputs;
-  if (!open_outputs(options, outputs)) return exit_status::output_failed;
+  OutputSet outputs;
+  if (!outputs.open(options)) return exit_status::output_failed;
 
   const auto total = static_cast<std::int64_t>(plan.count) *
                      static_cast<std::int64_t>(plan.selections.size()) * (plan.runs + plan.warmup);
@@ -80,32 +48,12 @@ int measure(std::string_view command, const ComparisonPlan& plan, const OutputOp
     }
   }
   // A request to end (SIGTERM, SIGHUP, SIGQUIT) abandons the results: the
-  // old file stays as it was, and the process ends by that signal.
-  const auto end_if_asked_to = [&outputs] {
-    const int signal_number = support::platform::termination_signal();
-    if (signal_number == 0) return;
-    for (const std::unique_ptr<Output>& output : outputs) output->target.discard();
-    write_error_line("stopped by " + support::platform::signal_name(signal_number) +
-                     "; nothing was written");
-    support::platform::end_by_signal(signal_number);
-  };
-  end_if_asked_to();
+  // old files stay as they were, and the process ends by that signal.
+  outputs.end_if_asked_to();
   results.summaries = summarise_comparison(plan, results.result);
-
-  // Every output is written, even after one has failed; a request to end
-  // that arrives meanwhile discards them all.
-  bool written = true;
-  for (const std::unique_ptr<Output>& output : outputs) {
-    try {
-      write_export(output->format, results,
-                   [&output](std::string_view piece) { output->target.write(piece); });
-      end_if_asked_to();
-      output->target.commit();
-    } catch (const OutputError& error) {
-      write_error_line(error.what());
-      written = false;
-    }
-  }
+  const bool written = outputs.write_all([&results](ExportFormat format, const ExportSink& sink) {
+    write_export(format, results, sink);
+  });
   // A failed output is the one message: the warnings are in the JSON.
   if (!written) return exit_status::output_failed;
   for (const std::string& warning : result_warnings(results)) write_error_line(warning);

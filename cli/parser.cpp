@@ -679,7 +679,10 @@ void complete_plan(QualityOptions& options) {
                                "--verify and --no-value-scan are options of the exact facts, "
                                "which --tests-only leaves out");
   }
-  plan.pictures = plan.exact && options.output.format == ExportFormat::svg;
+  // The pictures are computed when some output draws them.
+  bool svg = options.output.format == ExportFormat::svg;
+  for (const ExtraExport& extra : options.output.exports) svg |= extra.format == ExportFormat::svg;
+  plan.pictures = plan.exact && svg;
 }
 
 void add_quality_command(CLI::App& app, Action& action) {

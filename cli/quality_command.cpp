@@ -11,7 +11,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/export/quality_exports.hpp"
 #include "cli/messages.hpp"
-#include "cli/output_target.hpp"
+#include "cli/output_set.hpp"
 #include "cli/progress.hpp"
 #include "support/platform.hpp"
 
@@ -62,27 +62,9 @@ std::string export_quality(ExportFormat format, const QualityReport& report) {
   return quality_text(report);
 }
 
-int quality_command(const QualityPlan& asked, const OutputOptions& output) {
-  // The report (-o or standard output), then each --export-*, every one
-  // opened before anything is run, so that one that cannot be written is
-  // reported at once.
-  std::vector<std::pair<ExportFormat, std::unique_ptr<OutputTarget>>> targets;
-  try {
-    const auto open = [&targets](ExportFormat format, const std::string& file) {
-      targets.emplace_back(format, file.empty() ? std::make_unique<OutputTarget>()
-                                                : std::make_unique<OutputTarget>(file));
-    };
-    open(output.format, output.file);
-    for (const ExtraExport& extra : output.exports) open(extra.format, extra.file);
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return exit_status::output_failed;
-  }
-  // The pictures are drawn when any output is an SVG.
-  QualityPlan plan = asked;
-  for (const ExtraExport& extra : output.exports) {
-    plan.pictures = plan.pictures || (plan.exact && extra.format == ExportFormat::svg);
-  }
+int quality_command(const QualityPlan& plan, const OutputOptions& output) {
+  OutputSet outputs;
+  if (!outputs.open(output)) return exit_status::output_failed;
 
   QualityReport report;
   {
@@ -106,14 +88,16 @@ int quality_command(const QualityPlan& asked, const OutputOptions& output) {
       return exit_status::internal_error;
     }
   }
+  // Ctrl-C after the last look at it (while the last results were
+  // evaluated) is acted on all the same: the report is marked interrupted.
+  if (Progress::interrupted()) report.interrupted = true;
 
-  try {
-    for (auto& [format, target] : targets)
-      target->write_all_and_commit(export_quality(format, report));
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return exit_status::output_failed;
-  }
+  // A request to end (SIGTERM, SIGHUP, SIGQUIT) abandons the report: the old
+  // files stay as they were, and the process ends by that signal.
+  const bool written = outputs.write_all([&report](ExportFormat format, const ExportSink& sink) {
+    sink(export_quality(format, report));
+  });
+  if (!written) return exit_status::output_failed;
   if (report.interrupted) {
     write_error_line("interrupted; what finished before Ctrl-C is written");
     return exit_status::interrupted;

@@ -6,34 +6,78 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_status.hpp"
 #include "cli/export/json_schema.hpp"
 #include "cli/messages.hpp"
-#include "cli/output_target.hpp"
+#include "cli/output_set.hpp"
 
 namespace cli {
 
 namespace {
 
-// The whole of `file` ("" for standard input); false after reporting why it
-// cannot be read: "cannot read results.json: No such file or directory".
-bool read_whole(const std::string& file, std::string& text) {
+// Where the first byte of a document that is not white space lies in
+// `text` (from `from` on), skipping a byte order mark at its very start; npos
+// when there is none yet.
+std::size_t document_start(std::string_view text, std::size_t from) {
+  if (from == 0 && text.starts_with("\xEF\xBB\xBF")) from = 3;
+  return text.find_first_not_of(" \t\n\r", from);
+}
+
+// The whole of `file` ("" for standard input), read until its end or up to
+// its first byte that no JSON document begins with (/dev/zero is refused at
+// once); false after reporting why it cannot be read, is more than
+// largest_result_bytes or begins with a byte that is not printable:
+//   "cannot read results.json: No such file or directory"
+//   "/dev/zero: not an rngcmp result: it begins with the byte 0x00, which ..."
+bool read_document(const std::string& file, std::string& text) {
   std::FILE* const stream = file.empty() ? stdin : std::fopen(file.c_str(), "rb");
   const std::string name = file.empty() ? "standard input" : file;
   if (stream == nullptr) {
     write_error_line(fmt::format("cannot read {}: {}", name, std::strerror(errno)));
     return false;
   }
+  std::string refusal;
+  bool begun = false;
   char buffer[1 << 16];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(stream) != 0;
+  while (refusal.empty() && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    if (text.size() + got > largest_result_bytes) {
+      refusal = fmt::format("it is larger than {} MiB, the most a result holds",
+                            largest_result_bytes >> 20);
+      break;
+    }
+    const std::size_t before = text.size();
+    text.append(buffer, got);
+    if (begun) continue;
+    const std::size_t start = document_start(text, before);
+    if (start == std::string::npos) continue;
+    begun = true;
+    // A byte no JSON document begins with: what follows is not read. The
+    // parser names a printable one and where it is; another (a NUL, which
+    // the parser takes for the end) is named here.
+    const auto first = static_cast<unsigned char>(text[start]);
+    if (std::string_view("{[\"-0123456789tfn").find(text[start]) == std::string_view::npos) {
+      if (first > 0x20 && first < 0x7F) {
+        text.resize(start + 1);
+      } else {
+        refusal = fmt::format(
+            "it begins with the byte 0x{:02X}, which no JSON document begins with", first);
+      }
+      break;
+    }
+  }
+  const bool failed = refusal.empty() && std::ferror(stream) != 0;
   const int error_number = errno;
   if (stream != stdin) std::fclose(stream);
   if (failed) {
     write_error_line(fmt::format("cannot read {}: {}", name, std::strerror(error_number)));
+    return false;
+  }
+  if (!refusal.empty()) {
+    write_error_line(fmt::format("{}: not an rngcmp result: {}", name, refusal));
     return false;
   }
   return true;
@@ -43,7 +87,7 @@ bool read_whole(const std::string& file, std::string& text) {
 
 int show(const std::string& file, const OutputOptions& options) {
   std::string text;
-  if (!read_whole(file, text)) return exit_status::input_failed;
+  if (!read_document(file, text)) return exit_status::input_failed;
   Results results;
   try {
     results = read_json_results(text);
@@ -53,34 +97,11 @@ int show(const std::string& file, const OutputOptions& options) {
   }
   text = std::string();  // the document is no longer needed
 
-  struct Output {
-    ExportFormat format;
-    OutputTarget target;
-  };
-  std::vector<std::unique_ptr<Output>> outputs;
-  try {
-    const auto open = [&outputs](ExportFormat format, const std::string& path) {
-      outputs.push_back(path.empty()
-                            ? std::unique_ptr<Output>(new Output{format, OutputTarget()})
-                            : std::unique_ptr<Output>(new Output{format, OutputTarget(path)}));
-    };
-    open(options.format, options.file);
-    for (const ExtraExport& extra : options.exports) open(extra.format, extra.file);
-  } catch (const OutputError& error) {
-    write_error_line(error.what());
-    return exit_status::output_failed;
-  }
-  bool written = true;
-  for (const std::unique_ptr<Output>& output : outputs) {
-    try {
-      write_export(output->format, results,
-                   [&output](std::string_view piece) { output->target.write(piece); });
-      output->target.commit();
-    } catch (const OutputError& error) {
-      write_error_line(error.what());
-      written = false;
-    }
-  }
+  OutputSet outputs;
+  if (!outputs.open(options)) return exit_status::output_failed;
+  const bool written = outputs.write_all([&results](ExportFormat format, const ExportSink& sink) {
+    write_export(format, results, sink);
+  });
   return written ? exit_status::done : exit_status::output_failed;
 }
 

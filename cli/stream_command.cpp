@@ -4,7 +4,9 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <variant>
@@ -78,23 +80,19 @@ template <StreamFormat format, generators::Engine Engine>
   return static_cast<std::size_t>(next - out);
 }
 
-// What went wrong with standard output, for the one line of a failed write.
-const char* reason(support::platform::WriteOutcome outcome) {
-  switch (outcome) {
-    case support::platform::WriteOutcome::no_space:
-      return "No space left on device";
-    case support::platform::WriteOutcome::access_denied:
-      return "Permission denied";
-    default:
-      return "Input/output error";
+// The end of a stream that was asked to stop: a request to end (SIGTERM,
+// SIGHUP, SIGQUIT) ends the process by that signal, Ctrl-C with 130.
+int stopped() {
+  if (const int signal_number = support::platform::termination_signal()) {
+    support::platform::end_by_signal(signal_number);
   }
+  return exit_status::interrupted;
 }
 
 template <StreamFormat format, generators::Engine Engine>
 int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
   BlockWriter writer(numbers_per_write * longest_text);
   std::uint64_t left = count.value_or(0);
-  bool written = true;
   for (;;) {
     std::size_t numbers = numbers_per_write;
     if (count) {
@@ -103,24 +101,16 @@ int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
       left -= numbers;
     }
     const std::size_t bytes = encode_block<format>(engine, numbers, writer.buffer());
-    if (!writer.submit(bytes)) {
-      written = false;
-      break;
-    }
+    if (!writer.submit(bytes)) break;
     if (support::platform::interrupt_requested()) break;
   }
-  const support::platform::WriteOutcome outcome = writer.finish();
-  if (outcome == support::platform::WriteOutcome::reader_gone) return exit_status::done;
-  if (outcome != support::platform::WriteOutcome::written || !written) {
-    write_error_line(fmt::format("cannot write standard output: {}", reason(outcome)));
+  const int error = writer.finish();
+  if (error == EPIPE) return exit_status::done;  // the reader has seen enough
+  if (error != 0) {
+    write_error_line(fmt::format("cannot write standard output: {}", std::strerror(error)));
     return exit_status::output_failed;
   }
-  // A request to end (SIGTERM, SIGHUP, SIGQUIT) ends the process by that
-  // signal once the block in hand is out; Ctrl-C with 130.
-  if (const int signal_number = support::platform::termination_signal()) {
-    support::platform::end_by_signal(signal_number);
-  }
-  if (support::platform::interrupt_requested()) return exit_status::interrupted;
+  if (support::platform::interrupt_requested()) return stopped();
   return exit_status::done;
 }
 
@@ -149,32 +139,87 @@ int write_in_format(StreamFormat format, Engine& engine, std::optional<std::uint
   return exit_status::internal_error;  // refused by the parser
 }
 
-// The engine `skip` items on. u32 counts words: an engine whose word is not
-// one step of its own (a 64-bit engine gives two words per output) steps
-// them one by one; a congruential engine jumps. native counts the engine's
-// own outputs, which it jumps.
+// Steps between looks at the stop flag in a skip that takes a step at a
+// time, so that no count keeps Ctrl-C or a request to end waiting.
+constexpr std::uint64_t skip_piece = std::uint64_t{1} << 20;
+
+// Calls jump(n) for pieces of `count`, at most skip_piece each, looking at
+// the stop flag before each; false once a stop has arrived.
+template <typename Jump>
+bool skip_in_pieces(std::uint64_t count, Jump jump) {
+  while (count > 0) {
+    if (support::platform::interrupt_requested()) return false;
+    const std::uint64_t piece = count < skip_piece ? count : skip_piece;
+    jump(piece);
+    count -= piece;
+  }
+  return !support::platform::interrupt_requested();
+}
+
+// Whether the engine's jump and discard step one output at a time and
+// leave the stop flag alone: std's engines that are not congruential say
+// so. Every other engine jumps in O(log n), or looks at the flag itself.
 template <generators::Engine Engine>
-void skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
+constexpr bool steps_to_jump() {
+  if constexpr (requires { Engine::jumps_by_squaring; }) {
+    return !Engine::jumps_by_squaring;
+  } else {
+    return false;
+  }
+}
+
+// Moves by `move(n)` over `count`: at once, or in pieces where the engine
+// steps; false when a stop arrived first.
+template <generators::Engine Engine, typename Move>
+bool move_on(std::uint64_t count, Move move) {
+  if constexpr (steps_to_jump<Engine>()) {
+    return skip_in_pieces(count, move);
+  } else {
+    move(count);
+    return !support::platform::interrupt_requested();
+  }
+}
+
+// The engine `skip` items on, from its start; false when a stop arrived
+// first. u32 counts words: an engine with an output word of its own jumps
+// over them, a 64-bit one by whole outputs of two words each and then one
+// word; a congruential engine jumps; any other steps them one by one.
+// native counts the engine's own outputs, which it jumps. What goes step by
+// step looks at the stop flag between pieces.
+template <generators::Engine Engine>
+bool skip_items(Engine& engine, StreamFormat format, std::uint64_t skip) {
   if constexpr (requires { engine.next_native(); }) {
-    if (format == StreamFormat::native) {
-      engine.discard(skip);
-      return;
+    if (format == StreamFormat::native || format == StreamFormat::u32) {
+      const auto discard = [&engine](std::uint64_t n) { engine.discard(n); };
+      if (format == StreamFormat::u32 && sizeof(engine.next_native()) == 8) {
+        if (!move_on<Engine>(skip / 2, discard)) return false;
+        if (skip % 2 != 0) engine.next_u32();
+        return true;
+      }
+      return move_on<Engine>(skip, discard);
     }
   }
   if (format == StreamFormat::u32 && !generators::CongruentialEngine<Engine>) {
-    for (std::uint64_t i = 0; i < skip; ++i) engine.next_u32();
-  } else {
-    engine.jump(skip);
+    return skip_in_pieces(skip, [&engine](std::uint64_t n) {
+      for (std::uint64_t i = 0; i < n; ++i) engine.next_u32();
+    });
   }
+  return move_on<Engine>(skip, [&engine](std::uint64_t n) { engine.jump(n); });
 }
 
 }  // namespace
 
 int stream_numbers(const StreamPlan& plan) {
+  // Closed when the program started, standard output holds the null device
+  // now: the numbers would vanish there.
+  if (support::platform::standard_handle_was_closed(support::platform::standard_output)) {
+    write_error_line(fmt::format("cannot write standard output: {}", std::strerror(EBADF)));
+    return exit_status::output_failed;
+  }
   support::platform::ignore_broken_pipe();
   support::platform::watch_for_interrupt();
   const auto write = [&](auto& engine) {
-    skip_items(engine, plan.format, plan.skip);
+    if (!skip_items(engine, plan.format, plan.skip)) return stopped();
     return write_in_format(plan.format, engine, plan.count);
   };
   if (const generators::Reference* chosen = plan.generator.reference()) {

@@ -5,9 +5,10 @@
 // inside: next() is the number in [0, 1) as the engine's users get one,
 // next_u32() the 32-bit word of a raw stream (rngcmp stream --as u32),
 // jump(n) the state after n calls of next(); discard(n), where there is
-// one, is the engine's own n outputs ahead. A loop is chosen once by
-// std::visit on a Reference outside the loop, so that nothing is
-// dispatched per number.
+// one, is the engine's own n outputs ahead (a standard engine's
+// jumps_by_squaring says whether in O(log n) or in n steps). A loop is
+// chosen once by std::visit on a Reference outside the loop, so that
+// nothing is dispatched per number.
 #pragma once
 
 #include <concepts>
@@ -29,6 +30,7 @@
 #include "generators/parametric_mcg.hpp"
 #include "generators/pcg64_dxsm.hpp"
 #include "generators/sfc64.hpp"
+#include "generators/word_of.hpp"
 #if RNGCMP_RANDOM123
 #include "generators/philox4x32.hpp"
 #include "generators/philox4x64.hpp"
@@ -58,6 +60,19 @@ class StandardEngine {
   using result_type = double;
   using state_type = Std;
   static constexpr int outputs_per_double = canonical_shape<Std>().outputs;
+  // Whether jump and discard go by repeated squaring, in O(log n) (the
+  // congruential engines); the others step n times, in O(n).
+  static constexpr bool jumps_by_squaring = [] {
+    if constexpr (requires {
+                    Std::multiplier;
+                    Std::increment;
+                    Std::modulus;
+                  }) {
+      return Std::increment == 0 && Modulus::valid(Std::modulus);
+    } else {
+      return false;
+    }
+  }();
 
   StandardEngine() = default;
   explicit StandardEngine(const Std& engine) : engine_(engine) {}
@@ -80,8 +95,7 @@ class StandardEngine {
       high_pending_ = true;
       return static_cast<std::uint32_t>(output);
     } else {
-      // u < 1, so u 2^32 < 2^32; the product is exact and the cast truncates.
-      return static_cast<std::uint32_t>(next() * 0x1p32);
+      return word_of(next());
     }
   }
 
@@ -89,7 +103,7 @@ class StandardEngine {
   // minstd_rand) jump by repeated squaring, in O(log n); std's discard of
   // the others steps n times, in O(n).
   void discard(std::uint64_t n) {
-    if constexpr (is_congruential) {
+    if constexpr (jumps_by_squaring) {
       if (n == 0) return;
       // The engine keeps x, not shown; its next output is a x, and the
       // state n steps on is a^(n-1) (a x).
@@ -109,18 +123,6 @@ class StandardEngine {
   friend bool operator==(const StandardEngine&, const StandardEngine&) = default;
 
  private:
-  static constexpr bool is_congruential = [] {
-    if constexpr (requires {
-                    Std::multiplier;
-                    Std::increment;
-                    Std::modulus;
-                  }) {
-      return Std::increment == 0 && Modulus::valid(Std::modulus);
-    } else {
-      return false;
-    }
-  }();
-
   Std engine_{};
   std::uint32_t high_half_ = 0;  // the word after the low half, when pending
   bool high_pending_ = false;

@@ -11,7 +11,7 @@
 #include "generators/selections.hpp"
 #include "quality/factorization.hpp"
 #include "quality/period.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {

@@ -9,7 +9,7 @@
 #include "generators/engine.hpp"
 #include "generators/parametric_mcg.hpp"
 #include "generators/selections.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace quality {
 namespace {
@@ -156,28 +156,88 @@ bool tell_meter(support::WorkMeter* meter, std::uint64_t& since_look, bool slice
   return support::stop_requested(meter);
 }
 
+// The residues of a block's predecessors, from the first one's: neighbours
+// in the order are `stride` apart, so their predecessors are stride a^-1
+// apart, and the j-th is the first plus j stride a^-1 (mod m), one
+// addition each with no chain through the block. In 32 bits: the modulus
+// is 2^32, where the sum wraps as it should, or at most 2^31, where it
+// stays below 2^32 and one subtraction reduces it.
+class PredecessorSteps {
+ public:
+  // a^-1 is the residue of the engine's step back from 1.
+  template <generators::CongruentialEngine Engine>
+  PredecessorSteps(const Engine& start, const ScanOrder& order)
+      : modulus_(start.modulus().value()), wraps_(modulus_ == generators::Modulus::largest) {
+    assert(wraps_ || modulus_ <= std::uint64_t{1} << 31);
+    const generators::Modulus m = start.modulus();
+    const std::uint64_t inverse = start.at(1).predecessor().residue();
+    const std::uint64_t step =
+        m.multiply(static_cast<std::uint64_t>(order.stride) % m.value(), inverse);
+    for (std::size_t j = 0; j < block_states; ++j) {
+      offset_[j] = static_cast<std::uint32_t>(m.multiply(j % m.value(), step));
+    }
+    block_step_ = m.multiply(block_states % m.value(), step);
+  }
+
+  // The predecessors of n neighbours, the first `first`.
+  void fill(std::uint64_t first, std::size_t n, std::uint32_t* predecessors) const {
+    const auto base = static_cast<std::uint32_t>(first);
+    if (wraps_) {
+      for (std::size_t j = 0; j < n; ++j) predecessors[j] = base + offset_[j];
+    } else {
+      const auto m = static_cast<std::uint32_t>(modulus_);
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t p = base + offset_[j];  // below 2 m <= 2^32
+        predecessors[j] = p >= m ? p - m : p;
+      }
+    }
+  }
+
+  // The first predecessor of the next block.
+  std::uint64_t next_block(std::uint64_t first) const {
+    const std::uint64_t next = first + block_step_;
+    return next >= modulus_ ? next - modulus_ : next;
+  }
+
+ private:
+  std::uint64_t modulus_;
+  bool wraps_;
+  std::uint32_t offset_[block_states];
+  std::uint64_t block_step_ = 0;
+};
+
 // The states at positions slice.begin .. slice.end - 1 of the order, each
-// reached by one call of the engine's routine on its predecessor, in two
-// passes per block the compiler can run on vectors where the routine
-// allows: the calls with the check of the states reached, then the summary.
+// reached by one call of the engine's routine on its predecessor, in three
+// passes per block that the compiler can run on vectors where the routine
+// allows: the predecessors, the calls, the check of the states reached.
 template <generators::CongruentialEngine Engine>
 Summary scan_slice(const Engine& start, const ScanOrder& order, support::Slice slice,
                    support::WorkMeter* meter) {
+  const PredecessorSteps steps(start, order);
   Summary summary;
   double values[block_states];
+  std::uint32_t predecessors[block_states];
+  std::uint32_t reached[block_states];
+  std::uint64_t predecessor = start.at(order.residue(slice.begin)).predecessor().residue();
   std::uint64_t since_look = 0;
   for (std::uint64_t done = slice.begin; done < slice.end;) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_states, slice.end - done));
-    bool matched = true;
+    steps.fill(predecessor, n, predecessors);
     for (std::size_t j = 0; j < n; ++j) {
-      const std::uint64_t residue = order.residue(done + j);
-      Engine engine = start.at(residue).predecessor();
+      Engine engine = start.at(predecessors[j]);
       values[j] = generators::next_double(engine);
-      matched &= engine.residue() == residue;
+      reached[j] = static_cast<std::uint32_t>(engine.residue());
     }
-    summary.matched &= matched;
+    const auto first = static_cast<std::uint32_t>(order.residue(done));
+    const auto stride = static_cast<std::uint32_t>(order.stride);
+    std::uint32_t mismatches = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      mismatches |= reached[j] ^ (first + stride * static_cast<std::uint32_t>(j));
+    }
+    summary.matched &= mismatches == 0;
     summary.add_block(values, n, order.state(done), order.stride);
+    predecessor = steps.next_block(predecessor);
     done += n;
     since_look += n;
     if (tell_meter(meter, since_look, done == slice.end)) {

@@ -96,6 +96,23 @@ class Chart(unittest.TestCase):
         for name in ("Test machine, 4 cores", "g++ 12.2.0", "clang 14.0.6"):
             self.assertIn(name, subtitle)
 
+    def test_a_panel_of_wide_range_is_logarithmic(self):
+        # The committed peers run from 1.13 ns (pcg32) to 303 ns (ranlux48):
+        # on a logarithmic axis from 0.1, the short bar keeps a third of the
+        # longest's length (log 11.3 / log 3030 = 0.30), where a linear one
+        # would give it under 0.4 %.
+        committed = os.path.join(SOURCE, "bench", "results")
+        root = chart(["--machine", "committed", f"g++={committed}/gcc.json",
+                      f"clang={committed}/clang.json"], self.directory.name)
+        drawn = bars(root)
+        self.assertIn("ns per number, logarithmic scale", texts(root))
+        self.assertIn("ns per number", texts(root))  # the selections' panel stays linear
+        shortest = drawn["clang: 1.13 ns"]
+        longest = drawn["g++: 303.07 ns"]
+        self.assertAlmostEqual(shortest / longest, 0.30, delta=0.01)
+        for tick in ("0.1", "1", "10", "100", "1000"):
+            self.assertIn(tick, texts(root))
+
     def test_the_committed_results_render(self):
         committed = os.path.join(SOURCE, "bench", "results")
         chart(["--machine", "committed", f"g++={committed}/gcc.json",

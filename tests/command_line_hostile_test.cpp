@@ -617,4 +617,311 @@ TEST_F(HostileFiles, AFileNameIsEscapedInItsMessage) {
             "rngcmp: cannot write " + path("no\\nsuch\\e[31m/x") + ": No such file or directory\n");
 }
 
+// --- Every output of quality, and its requests to end -----------------------------
+
+TEST_F(HostileFiles, QualityWritesEveryExport) {
+  const std::string main = path("main.txt");
+  const ChildResult result =
+      rngcmp({"quality", "--no-value-scan", "-s", "2", "--dimensions", "2", "-o", main,
+              "--export-json", path("q.json"), "--export-csv", path("q.csv"), "--export-markdown",
+              path("q.md"), "--export-svg", path("q.svg")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(names(), (std::vector<std::string>{"main.txt", "q.csv", "q.json", "q.md", "q.svg"}));
+  EXPECT_TRUE(contents(main).starts_with(results_start)) << contents(main);
+  const nlohmann::json document = nlohmann::json::parse(contents(path("q.json")), nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  EXPECT_EQ(document.at("generators").size(), 1u);
+  EXPECT_TRUE(contents(path("q.csv")).starts_with("generator,")) << contents(path("q.csv"));
+  EXPECT_NE(contents(path("q.md")).find("| "), std::string::npos);
+  const std::string svg = contents(path("q.svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  // The pictures are drawn for an SVG that is only an export.
+  EXPECT_NE(svg.find("<clipPath id=\"square"), std::string::npos);
+}
+
+TEST_F(HostileFiles, RequestsToEndQualityLeaveEveryOldFile) {
+  // A battery far too long to end; a timeout, a closed terminal or a
+  // service stop must not replace what the files held by partial results.
+  const std::string main = path("main.txt");
+  const std::string exported = path("q.json");
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    put(main, "kept\n");
+    put(exported, "kept too\n");
+    const ChildResult result =
+        run_then_signal({"quality", "-s", "2", "--tests", "large", "--tests-only", "-o", main,
+                         "--export-json", exported},
+                        main, {signal_number});
+    EXPECT_EQ(result.status, 128 + signal_number);
+    const std::string line = result.err.substr(0, result.err.find('\n') + 1);
+    EXPECT_EQ(line.substr(0, 19), "rngcmp: stopped by ") << result.err;
+    EXPECT_TRUE(line.ends_with("; nothing was written\n")) << result.err;
+    EXPECT_EQ(contents(main), "kept\n");
+    EXPECT_EQ(contents(exported), "kept too\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"main.txt", "q.json"}));
+  }
+}
+
+// Starts the program with `arguments`, its outputs on pipes that are read
+// to their end, Ctrl-C and the requests to end at their defaults; `act`
+// runs once it has started, with its process id, and says whether it acted.
+// A program that has not ended 20 seconds after `act` is killed. When `act`
+// did not act, the status is not_acted.
+constexpr int not_acted = 199;
+ChildResult run_and_act(const std::vector<std::string>& arguments,
+                        const std::function<bool(pid_t program)>& act) {
+  return testing_support::run_in_child([&] {
+    const pid_t program = ::fork();
+    if (program == 0) {
+      for (const int signal_number : {SIGINT, SIGQUIT, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      testing_support::exec_program(program_path(), arguments);
+    }
+    const bool acted = act(program);
+    int raw = 0;
+    for (int wait = 0; wait < 2000 && ::waitpid(program, &raw, WNOHANG) == 0; ++wait) {
+      ::usleep(10000);
+    }
+    if (::waitpid(program, &raw, WNOHANG) == 0) {
+      ::kill(program, SIGKILL);
+      ::waitpid(program, &raw, 0);
+    }
+    if (!acted) ::_exit(not_acted);
+    ::_exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+  });
+}
+
+TEST_F(HostileFiles, ALateCtrlCInQualityIsActedOn) {
+  // The battery's last blocks are long in a sanitizer build: Ctrl-C while
+  // they are drawn, after the last look between blocks, still ends the
+  // run with 130, the report marked interrupted. A Ctrl-C that comes once
+  // the report is being written (its temporary file no longer empty) is
+  // too late for anything.
+  const std::string file = path("q.json");
+  const std::vector<std::string> arguments = {
+      "quality", "-s", "2", "--tests", "small", "--tests-only", "--format", "json", "-o", file};
+  const auto start = std::chrono::steady_clock::now();
+  const ChildResult whole = rngcmp(arguments);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const auto duration = std::chrono::steady_clock::now() - start;
+  const auto being_written = [&] {
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      if (entry.path().filename() != "q.json" && entry.file_size() > 0) return true;
+    }
+    return false;
+  };
+  int sent = 0;
+  for (const double fraction : {0.5, 0.8, 0.95}) {
+    SCOPED_TRACE(fraction);
+    fs::remove(file);
+    const ChildResult result = run_and_act(arguments, [&](pid_t program) {
+      std::this_thread::sleep_for(
+          std::chrono::duration_cast<std::chrono::microseconds>(duration * fraction));
+      int raw = 0;
+      if (::waitpid(program, &raw, WNOHANG) != 0 || fs::exists(file) || being_written()) {
+        return false;  // it was done first
+      }
+      ::kill(program, SIGINT);
+      return true;
+    });
+    if (result.status == not_acted) continue;
+    ++sent;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.err, "rngcmp: interrupted; what finished before Ctrl-C is written\n");
+    const nlohmann::json document = nlohmann::json::parse(contents(file), nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << contents(file).substr(0, 200);
+    EXPECT_EQ(document.at("interrupted"), true);
+  }
+  EXPECT_GT(sent, 0);  // half way, it was running
+}
+
+// --- The stream ------------------------------------------------------------------
+
+TEST(ClosedStandardOutput, TheStreamIsAFailedWriteBeforeAnyNumber) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"stream", "-s", "1", "-n", "1e9"},
+        std::vector<std::string>{"stream", "-s", "std-mt19937", "-n", "1e9", "--as", "f64"}}) {
+    SCOPED_TRACE(arguments[2]);
+    const ChildResult result = rngcmp(arguments, [] { ::close(1); });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "rngcmp: cannot write standard output: Bad file descriptor\n");
+  }
+}
+
+TEST_F(HostileFiles, TheStreamsWriteErrorsNameTheirReason) {
+  // A descriptor open for reading only (1<file), and a full device.
+  const std::string file = path("read-only");
+  put(file, "");
+  const ChildResult read_only =
+      rngcmp({"stream", "-s", "1", "-n", "10"}, [&] { handle_on_file(1, file, O_RDONLY); });
+  EXPECT_EQ(read_only.status, 1);
+  EXPECT_EQ(read_only.err, "rngcmp: cannot write standard output: Bad file descriptor\n");
+  const ChildResult full =
+      rngcmp({"stream", "-s", "1", "-n", "1e6"}, [] { handle_on_file(1, "/dev/full", O_WRONLY); });
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "rngcmp: cannot write standard output: No space left on device\n");
+}
+
+TEST(StreamSignals, ASignalDuringALongSkipEndsItAtOnce) {
+  // std::mt19937 skips one number at a time: 10^15 of them would take weeks.
+  const struct {
+    int signal_number;
+    int status;
+    const char* format;
+  } cases[] = {
+      {SIGINT, 130, "f64"},
+      {SIGTERM, 128 + SIGTERM, "f64"},
+      {SIGHUP, 128 + SIGHUP, "u32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    const ChildResult result = run_and_act(
+        {"stream", "-s", "std-mt19937", "--skip", "1e15", "--as", c.format}, [&](pid_t program) {
+          ::usleep(300000);
+          return ::kill(program, c.signal_number) == 0;
+        });
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(HostileArguments, TheStreamRefusesTheStatesSelection1NeverLeaves) {
+  // x 663608941 = x mod 2^32 for every multiple of 2^30, as signed or
+  // unsigned 32-bit values: even states, which share a factor with 2^32.
+  for (const std::string start :
+       {"0", "1073741824", "2147483648", "3221225472", "-2147483648", "-1073741824"}) {
+    SCOPED_TRACE(start);
+    const ChildResult result = rngcmp({"stream", "-s", "1", "--start", start, "-n", "4"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.err.starts_with("rngcmp: --start: selection 1's state is ")) << result.err;
+    EXPECT_NE(result.err.find("not " + start + " "), std::string::npos) << result.err;
+  }
+  // Their neighbours move on.
+  for (const std::string start : {"1", "1073741825", "2147483649", "4294967295", "-1"}) {
+    SCOPED_TRACE(start);
+    const ChildResult result = rngcmp({"stream", "-s", "1", "--start", start, "-n", "4"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.size(), 16u);
+  }
+}
+
+TEST(StreamWords, ANumberOfOneIsTheLargestWord) {
+  // From 826221723 selection 1 steps to 2147483647, whose number
+  // (2^63 - 1) / 2^63 rounds to 1: floor(1 x 2^32) does not fit a word,
+  // and the stream gives the largest.
+  const ChildResult text =
+      rngcmp({"stream", "-s", "1", "--start", "826221723", "-n", "1", "--as", "text"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, "1\n");
+  const ChildResult word =
+      rngcmp({"stream", "-s", "1", "--start", "826221723", "-n", "1", "--as", "u32"});
+  EXPECT_EQ(word.status, 0) << word.err;
+  EXPECT_EQ(word.out, std::string(4, '\xff'));
+}
+
+// --- Threads the system does not give ----------------------------------------------
+
+TEST_F(HostileFiles, ThreadsThatCannotBeStartedAreDoneWithout) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  if (testing_support::program_runs_under_emulator()) GTEST_SKIP() << "runs under an emulator";
+  if (rngcmp({"list"}, become_nobody).status != 0) {
+    GTEST_SKIP() << "the program cannot be run by nobody from where it was built";
+  }
+  // ulimit -u 1 as nobody: not one more thread or process.
+  const auto no_threads = [] {
+    // A sanitizer's leak check at the end needs a thread of its own.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string asan =
+        (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    become_nobody();
+    const rlimit one{1, 1};
+    if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(123);
+  };
+  const ChildResult quality = rngcmp({"quality", "-s", "2", "--tests", "small", "--tests-only",
+                                      "--threads", "8", "--format", "json"},
+                                     no_threads);
+  EXPECT_EQ(quality.status, 0) << quality.err;
+  EXPECT_EQ(quality.err, "");
+  const nlohmann::json document = nlohmann::json::parse(quality.out, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << quality.out.substr(0, 200);
+  EXPECT_EQ(document.at("battery").at("complete"), true);
+  // The stream writes its blocks itself then.
+  const ChildResult stream = rngcmp({"stream", "-s", "1", "-n", "100000"}, no_threads);
+  EXPECT_EQ(stream.status, 0) << stream.err;
+  EXPECT_EQ(stream.out.size(), 400000u);
+}
+
+// --- Saved results from elsewhere ------------------------------------------------
+
+const fs::path hostile_results =
+    fs::path(RNGCMP_GOLDEN_DIR).parent_path() / "fixtures" / "hostile_results";
+
+TEST(HostileResults, ControlCharactersInAShownFieldAreRefusedNamingIt) {
+  // Each file is the golden comparison with one field changed.
+  const struct {
+    const char* file;
+    const char* refusal;
+  } cases[] = {
+      // ESC ] 0 ; ... BEL sets a terminal's title, ESC [ 2 J clears it.
+      {"label_sets_title_clears_screen.json",
+       "selections[0].label holds a control character (U+001B)"},
+      {"name_with_line_end.json", "selections[1].name holds a control character (U+000A)"},
+      {"cpu_with_c1_control.json", "machine.cpu holds a control character (U+009B)"},
+      {"generator_with_delete.json", "selections[0].generator holds a control character (U+007F)"},
+      {"version_with_nul.json", "tool.version holds a control character (U+0000)"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (hostile_results / c.file).string();
+    for (const std::string format : {"text", "csv", "markdown", "svg", "json"}) {
+      SCOPED_TRACE(std::string(c.file) + " " + format);
+      const ChildResult result = rngcmp({"show", file, "--format", format});
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "rngcmp: " + file + ": not an rngcmp result: " + std::string(c.refusal) + "\n");
+    }
+  }
+  // The command line is only written back as JSON, escaped there: a file
+  // name with a tab in it stays readable.
+  const ChildResult tab = rngcmp(
+      {"show", (hostile_results / "command_line_with_tab.json").string(), "--format", "json"});
+  EXPECT_EQ(tab.status, 0) << tab.err;
+  EXPECT_NE(tab.out.find("\"a\\tb.json\""), std::string::npos);
+}
+
+TEST(HostileResults, InputThatCannotBeAResultIsNotReadToItsEnd) {
+  // /dev/zero never ends; its first byte shows it is no JSON object.
+  const ChildResult zeros = rngcmp({"show", "/dev/zero"});
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.out, "");
+  EXPECT_EQ(zeros.err,
+            "rngcmp: /dev/zero: not an rngcmp result: it begins with the byte 0x00, which no "
+            "JSON document begins with\n");
+  // An object that never ends: white space without end after its "{".
+  const ChildResult endless = rngcmp({"show", "-"}, [] {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(126);
+    if (::fork() == 0) {
+      ::close(ends[0]);
+      std::string spaces(1 << 16, ' ');
+      spaces[0] = '{';
+      while (::write(ends[1], spaces.data(), spaces.size()) > 0) spaces[0] = ' ';
+      ::_exit(0);
+    }
+    ::dup2(ends[0], 0);
+    ::close(ends[0]);
+    ::close(ends[1]);
+  });
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.err,
+            "rngcmp: standard input: not an rngcmp result: it is larger than 256 MiB, the most a "
+            "result holds\n");
+}
+
 }  // namespace

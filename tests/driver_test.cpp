@@ -224,7 +224,7 @@ struct CountingEngine {
   std::uint32_t next_u32() { return 0; }
   void jump(std::uint64_t n) { calls += static_cast<std::int32_t>(n); }
   std::int32_t state() const { return calls; }
-  friend bool operator==(const CountingEngine&, const CountingEngine&) = default;
+  bool operator==(const CountingEngine&) const = default;
 };
 
 TEST(RangeFailure, StopsTheLoopAtItsIndexThenWritesTheRecordAndStops) {

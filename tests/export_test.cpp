@@ -21,9 +21,11 @@
 #include "cli/comparison.hpp"
 #include "cli/export/exports.hpp"
 #include "cli/export/json_schema.hpp"
+#include "cli/export/svg_canvas.hpp"
 #include "cli/generator_choice.hpp"
 #include "cli/progress.hpp"
 #include "cli/result_texts.hpp"
+#include "cli/utf8.hpp"
 #include "cli/warnings.hpp"
 #include "tests/generator_choices.hpp"
 #include "tests/golden_files.hpp"
@@ -378,6 +380,62 @@ TEST(Exports, JsonStringsAreEscapedAndAlwaysValidUtf8) {
   EXPECT_EQ(document.at("command_line")[3], "\xEF\xBF\xBD");
   // Read back, the replaced form stays as it is.
   EXPECT_EQ(cli::export_results(ExportFormat::json, cli::read_json_results(json)), json);
+}
+
+// The one text measure of the pictures counts characters, not bytes: "±"
+// is one character, as wide as the widest, and a text of n such characters
+// is as wide as n "m"; a line break never stands beside an operator.
+TEST(SvgCanvas, MeasuresCharactersAndWrapsBetweenWords) {
+  EXPECT_EQ(cli::svg_text_width("ab", 10), 300);
+  EXPECT_EQ(cli::svg_text_width("\u00b1", 10), cli::svg_text_width("m", 10));
+  EXPECT_EQ(cli::svg_text_width("\u2212 \u00b1", 13), cli::svg_text_width("m m", 13));
+  EXPECT_EQ(cli::utf8_characters("a\u00b1b\u20ac\xff"), 5u);
+  // The width of a text at 13 pixels, in whole pixels.
+  const auto pixels = [](std::string_view text) {
+    return static_cast<int>(cli::svg_text_width(text, 13) / 20) + 1;
+  };
+  const struct {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Room for "spectral test t" but not "t = 2..8": the phrase moves whole.
+      {"battery; spectral test t = 2..8",
+       pixels("battery; spectral test t ="),
+       {"battery; spectral test", "t = 2..8"}},
+      {"lines \u22123399u \u2212 44488v = k",
+       pixels("\u22123399u \u2212 44488v = k"),
+       {"lines", "\u22123399u \u2212 44488v = k"}},
+      {"a b c", 1000, {"a b c"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::svg_wrapped(c.text, 13, c.width), c.lines) << c.text;
+  }
+  // A word longer than a line is cut, at a character's start.
+  const std::vector<std::string> cut = cli::svg_wrapped("\u00b1\u00b1\u00b1\u00b1\u00b1", 10, 40);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], "\u00b1\u00b1\u2026");
+}
+
+// The chart's axis: linear for the fixed result (its means 3 to 14 ns), and
+// logarithmic, labelled so, where the slowest mean is over 20 times the
+// fastest; the CPU time's bars and the warnings on the chart too.
+TEST(SvgCanvas, TheCompareChartTurnsLogarithmicOverTwentyTimes) {
+  Results results = fixed_result();
+  const std::string linear = cli::export_results(ExportFormat::svg, results);
+  EXPECT_NE(linear.find(">ns per number (lower is faster)</text>"), std::string::npos);
+  EXPECT_NE(linear.find("fill=\"#e69f00\""), std::string::npos);  // the CPU bars
+  EXPECT_NE(linear.find(">Warnings:</text>"), std::string::npos);
+  EXPECT_NE(linear.find("3.000 ns, CPU 2.900"), std::string::npos);
+  // Selection 2 at 140 ns beside selection 1's 3 ns: 47 times.
+  for (cli::TimedRun& run : results.result.selections[1].runs) run = {1400000, 1400000};
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  const std::string logarithmic = cli::export_results(ExportFormat::svg, results);
+  EXPECT_NE(logarithmic.find(">ns per number, logarithmic scale (lower is faster)</text>"),
+            std::string::npos);
+  for (const char* tick : {">1</text>", ">10</text>", ">100</text>", ">1000</text>"}) {
+    EXPECT_NE(logarithmic.find(tick), std::string::npos) << tick;
+  }
 }
 
 TEST(Exports, JsonThatIsNoResultIsRejectedWithWhere) {

@@ -506,8 +506,19 @@ void check_svg_text(const std::string& text) {
   EXPECT_EQ(text.rfind("<svg ", 0), 0u);
   EXPECT_NE(text.find("Figures of merit S_t"), std::string::npos);
   EXPECT_NE(text.find("red: 1/nu_2 = 5.95e-05"), std::string::npos);  // 1/sqrt(282475250)
-  EXPECT_NE(text.find("lines -16807 u + 1 v = k"), std::string::npos);
+  // The lines as an equation is written: a true minus, no unit coefficient.
+  EXPECT_NE(text.find("lines \u221216807u + v = k,"), std::string::npos);
+  EXPECT_EQ(text.find(" u + "), std::string::npos);
   EXPECT_NE(text.find("Battery small: p-values"), std::string::npos);
+  // The ratings' thresholds beside the figures of merit; the grid's verdicts
+  // as symbols, and each generator's counts in a last row.
+  EXPECT_NE(text.find("good from 0.75"), std::string::npos);
+  EXPECT_NE(text.find(">\u2717 0</text>"), std::string::npos);
+  EXPECT_NE(text.find(">\u2713 0."), std::string::npos);
+  EXPECT_NE(text.find(">pass / suspect / fail</text>"), std::string::npos);
+  EXPECT_NE(text.find(">10 / 0 / 0</text>"), std::string::npos);  // std-mt19937
+  // The 0.001 squares' ticks.
+  EXPECT_NE(text.find(">0.0005</text>"), std::string::npos);
 }
 
 // --- Ctrl-C --------------------------------------------------------------------

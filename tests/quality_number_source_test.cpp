@@ -2,6 +2,7 @@
 // placed by the jump-ahead exactly where stepping from the start arrives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <span>
 #include <vector>
@@ -30,6 +31,19 @@ TEST(WordOf, ExactScaling) {
   EXPECT_EQ(word_of(0x1.fffffffep-1), 0xFFFFFFFFu);       // 1 - 2^-32
   EXPECT_EQ(word_of(0x1.fffffffffffffp-1), 0xFFFFFFFFu);  // the largest double below 1
   EXPECT_EQ(word_of(0x1.fffffep-1f), 0xFFFFFF00u);        // the largest float below 1: 24 bits
+}
+
+TEST(WordOf, ANumberOutsideTheUnitIntervalIsTheNearestWord) {
+  // 1 is what selection 1 gives for the state 2147483647; no conversion
+  // may overflow on it or on anything else.
+  EXPECT_EQ(word_of(1.0), 0xFFFFFFFFu);
+  EXPECT_EQ(word_of(2.0), 0xFFFFFFFFu);
+  EXPECT_EQ(word_of(HUGE_VAL), 0xFFFFFFFFu);
+  EXPECT_EQ(word_of(1.0f), 0xFFFFFFFFu);
+  EXPECT_EQ(word_of(-0.0), 0u);
+  EXPECT_EQ(word_of(-0x1p-32), 0u);  // selection 1's number for the state -2^31
+  EXPECT_EQ(word_of(-HUGE_VAL), 0u);
+  EXPECT_EQ(word_of(std::nan("")), 0u);
 }
 
 // Each selection's words are those of its routine called from state 1, in

@@ -256,6 +256,20 @@ TEST(Names, EveryRowReadsBack) {
   EXPECT_EQ(generators::reference_name(randu), "mcg:65539:2147483648:1");
 }
 
+// A row that says "seed 0" starts from its own seed 0; the rows without
+// one have no seed to take (pcg64's default is pcg-cpp's, its seed
+// numpy's).
+TEST(Names, TheDefaultIsTheSeedTheRowSays) {
+  for (const auto& row : generators::reference_rows()) {
+    const std::optional<generators::Reference> seeded = generators::reference_seeded(row.make(), 0);
+    const bool says_seed_0 = row.description.find("seed 0 (") != std::string_view::npos;
+    EXPECT_EQ(seeded.has_value(), says_seed_0 || row.name == "pcg64") << row.name;
+    if (says_seed_0 && seeded) {
+      EXPECT_TRUE(*seeded == row.make()) << row.name;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The parametric generator.
 

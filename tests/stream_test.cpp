@@ -228,6 +228,21 @@ TEST(Stream, SeedsAndNativeWordsGiveThePublishedOutputs) {
       words32(
           rngcmp({"stream", "-s", "chacha20", "--as", "native", "--skip", "16", "-n", "1"}).out),
       (std::vector<std::uint32_t>{0xbee7079f}));
+  // --skip in words jumps: an odd count leaves the high half of an output
+  // first (splitmix64's third output, 13511426838097143398, its high half
+  // then the fourth's low half); chacha20's words are its own, so that u32
+  // and native jump alike, 2^62 words being 2^58 blocks.
+  EXPECT_EQ(
+      words32(rngcmp({"stream", "-s", "splitmix64", "--seed", "1477776061723855037", "--skip", "5",
+                      "-n", "2"})
+                  .out),
+      (std::vector<std::uint32_t>{13511426838097143398u >> 32, 8488337342461049707u & 0xffffffff}));
+  const ChildResult far =
+      rngcmp({"stream", "-s", "chacha20", "--skip", "4611686018427387904", "-n", "3"});
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_EQ(far.out, rngcmp({"stream", "-s", "chacha20", "--as", "native", "--skip",
+                             "4611686018427387904", "-n", "3"})
+                         .out);
   // Random123's philox4x32-10 known answer for counter and key 0.
   const ChildResult philox = rngcmp({"stream", "-s", "philox4x32-10", "--as", "native", "-n", "4"});
   if (philox.status == 0) {
@@ -258,18 +273,27 @@ TEST(CompareReferences, RowsBesideTheFourWithTheStreamsExtremes) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].rfind(expected_starts[i], 0), 0u) << rows[i];
   }
-  // The reference's extremes are those of its stream's doubles.
-  for (const char* name : {"std-mt19937", "mcg:65539:2147483648"}) {
-    const std::vector<double> numbers =
-        doubles_of(rngcmp({"stream", "-s", name, "-n", "20000", "--as", "f64"}).out);
+  // The reference's extremes are those of its stream's doubles, from the
+  // same seed where one is given (numpy's PCG64DXSM(42), whose stream the
+  // numpy cross-check reads).
+  const std::vector<std::vector<std::string>> seeds = {{}, {}, {"--seed", "42"}};
+  const char* const names[] = {"std-mt19937", "mcg:65539:2147483648", "pcg64-dxsm"};
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    const char* name = names[k];
+    std::vector<std::string> stream = {"stream", "-s", name, "-n", "20000", "--as", "f64"};
+    stream.insert(stream.end(), seeds[k].begin(), seeds[k].end());
+    const std::vector<double> numbers = doubles_of(rngcmp(stream).out);
     ASSERT_EQ(numbers.size(), 20000u);
     double largest = 0.5, smallest = 0.5;
     for (const double u : numbers) {
       largest = u > largest ? u : largest;
       smallest = u < smallest ? u : smallest;
     }
-    const ChildResult json = rngcmp({"compare", "-n", "20000", "--runs", "1", "--warmup", "0", "-s",
-                                     name, "--format", "json", "--progress", "never"});
+    std::vector<std::string> compare = {"compare",  "-n",         "20000", "--runs", "1",
+                                        "--warmup", "0",          "-s",    name,     "--format",
+                                        "json",     "--progress", "never"};
+    compare.insert(compare.end(), seeds[k].begin(), seeds[k].end());
+    const ChildResult json = rngcmp(compare);
     ASSERT_EQ(json.status, 0) << json.err;
     char text[64];
     std::snprintf(text, sizeof text, "\"largest\": %.17g", largest);
@@ -308,6 +332,13 @@ TEST(Stream, UsageErrors) {
       {{"stream"}, "--selection is required"},
       {{"stream", "-s", "5"}, "--selection: '5' is not a generator"},
       {{"stream", "-s", "mt19937"}, "--selection: 'mt19937' is not a generator"},
+      // The user's bytes are shown one way in every message: valid UTF-8 as
+      // it is, control bytes escaped once.
+      {{"stream", "-s", "caf\xc3\xa9"}, "--selection: 'caf\xc3\xa9' is not a generator"},
+      {{"stream", "-s", "mcg:\xc3\xa9:7"},
+       "--selection: generator 'mcg:\xc3\xa9:7': the multiplier A: '\xc3\xa9' is not a number"},
+      {{"stream", "-s", "mcg:\x1b[2J:7"},
+       "--selection: generator 'mcg:\\e[2J:7': the multiplier A: '\\e[2J' is not a number"},
       {{"stream", "-s", "2", "--as", "f32"}, "--as: f32 is for selection 4's singles"},
       {{"stream", "-s", "2", "--as", "hex"}, "--as: 'hex' is not u32, f64, f32, text or native"},
       {{"stream", "-s", "2", "--as", "native"}, "--as: native is for a reference generator"},

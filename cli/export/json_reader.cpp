@@ -25,9 +25,38 @@ const json& member(const json& object, const char* name, std::string_view where)
   return *found;
 }
 
-std::string text_of(const json& value, std::string_view where) {
+// The first control character of `text` (valid UTF-8, as the parser leaves
+// it), as U+XXXX: C0, DEL or C1, which a terminal takes as a command and
+// which would break a table's line, a CSV's row or an SVG's XML; empty when
+// there is none.
+//   "a\x1b]0;t\x07" -> "U+001B",  "\xc2\x9b" -> "U+009B",  "gr\xc3\xb6" -> "".
+std::string control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return fmt::format("U+{:04X}", byte);
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return fmt::format("U+{:04X}", next);
+    }
+  }
+  return {};
+}
+
+// A string as it was written: only what is written back to JSON alone
+// (the command line) may hold control characters.
+std::string raw_text_of(const json& value, std::string_view where) {
   if (!value.is_string()) reject(fmt::format("{} is not a string", where));
   return value.get<std::string>();
+}
+
+// A string that the outputs show: one holding a control character is
+// refused, naming the field.
+std::string text_of(const json& value, std::string_view where) {
+  std::string text = raw_text_of(value, where);
+  if (const std::string control = control_character(text); !control.empty()) {
+    reject(fmt::format("{} holds a control character ({})", where, control));
+  }
+  return text;
 }
 
 // A string, or "" for null (what was unknown).
@@ -166,7 +195,7 @@ Results read_json_results(std::string_view text) {
   results.command = text_of(member(document, "command", "the document"), "command");
   const json& line = member(document, "command_line", "the document");
   if (!line.is_array()) reject("command_line is not an array");
-  for (const json& word : line) results.command_line.push_back(text_of(word, "command_line"));
+  for (const json& word : line) results.command_line.push_back(raw_text_of(word, "command_line"));
   results.date = text_of(member(document, "date", "the document"), "date");
 
   const json& machine = member(document, "machine", "the document");

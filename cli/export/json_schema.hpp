@@ -2,6 +2,7 @@
 // back into the Results it was written from (rngcmp show).
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace cli {
 // cut; standard_deviation is null for one run.
 inline constexpr int json_schema_version = 2;
 inline constexpr int oldest_json_schema_version = 1;
+
+// The most a result document may hold: 256 MiB, several times the largest a
+// comparison writes (four million runs, some tens of MB).
+inline constexpr std::size_t largest_result_bytes = std::size_t{256} << 20;
 
 // "not an rngcmp result: selections[2].runs.cpu_ns holds 3 times for 4 runs"
 class ResultFormatError : public std::runtime_error {

@@ -21,7 +21,8 @@ std::string quality_json(const QualityReport& report);
 // Tables ready to paste.
 std::string quality_markdown(const QualityReport& report);
 // The figures of merit as bars, the pairs in a small square with the lattice
-// lines, and the battery as a grid coloured by p-value.
+// lines, and the battery as a grid of verdicts, each a colour-blind-safe
+// colour and a symbol, with every generator's counts.
 std::string quality_svg(const QualityReport& report);
 
 std::string export_quality(ExportFormat format, const QualityReport& report);

@@ -1,6 +1,11 @@
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "cli/build_info.hpp"
+#include "cli/export/json_writer.hpp"
 #include "cli/export/quality_exports.hpp"
 #include "cli/export/quality_figures.hpp"
 #include "quality/verdict.hpp"
@@ -180,6 +185,68 @@ json battery_json(const QualityReport& report) {
       {"tests", tests}};
 }
 
+// The document built above, written through the one JSON writer, laid out
+// as objects and arrays of two-space steps, one member or element a line.
+void write_value(JsonWriter& out, const json& value, int depth) {
+  const auto indent = [&](int level) { out.raw(fmt::format("\n{:{}}", "", 2 * level)); };
+  switch (value.type()) {
+    case json::value_t::object: {
+      if (value.empty()) {
+        out.raw("{}");
+        return;
+      }
+      out.raw("{");
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out.raw(",");
+        first = false;
+        indent(depth + 1);
+        out.string(key);
+        out.raw(": ");
+        write_value(out, member, depth + 1);
+      }
+      indent(depth);
+      out.raw("}");
+      return;
+    }
+    case json::value_t::array: {
+      if (value.empty()) {
+        out.raw("[]");
+        return;
+      }
+      out.raw("[");
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i > 0) out.raw(",");
+        indent(depth + 1);
+        write_value(out, value[i], depth + 1);
+      }
+      indent(depth);
+      out.raw("]");
+      return;
+    }
+    case json::value_t::string:
+      out.string(value.get_ref<const std::string&>());
+      return;
+    case json::value_t::boolean:
+      out.boolean(value.get<bool>());
+      return;
+    case json::value_t::number_integer:
+      out.integer(value.get<std::int64_t>());
+      return;
+    case json::value_t::number_unsigned:
+      out.unsigned_integer(value.get<std::uint64_t>());
+      return;
+    case json::value_t::number_float:
+      out.number(value.get<double>());
+      return;
+    case json::value_t::null:
+    case json::value_t::binary:
+    case json::value_t::discarded:
+      break;
+  }
+  out.null();
+}
+
 }  // namespace
 
 std::string quality_json(const QualityReport& report) {
@@ -208,7 +275,13 @@ std::string quality_json(const QualityReport& report) {
                          {"too_small_below_period", quality::smallest_judged_period},
                          {"note", quality::rating_thresholds_note()}};
   if (report.battery) document["battery"] = battery_json(report);
-  return document.dump(2) + "\n";
+  std::string text;
+  const ExportSink sink = [&text](std::string_view piece) { text += piece; };
+  JsonWriter out(sink);
+  write_value(out, document, 0);
+  out.raw("\n");
+  out.finish();
+  return text;
 }
 
 }  // namespace cli

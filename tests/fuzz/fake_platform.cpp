@@ -134,13 +134,47 @@ void discard_typed_input() {}
 void ignore_broken_pipe() {}
 void fail_writes_beyond_size_limit() {}
 
-// The command-line mode is not fuzzed: its clock and interrupt flag are inert.
+// The command-line mode's commands are not run: its clock, interrupt flag,
+// terminal and signals are inert.
 std::int64_t process_cpu_time_ns() {
   return 0;
 }
 void watch_for_interrupt() {}
 bool interrupt_requested() {
   return false;
+}
+
+int termination_signal() {
+  return 0;
+}
+std::string signal_name(int signal_number) {
+  return "signal " + std::to_string(signal_number);
+}
+void end_by_signal(int) {
+  fuzzing::misuse("an end by a signal");
+}
+bool standard_handle_was_closed(int) {
+  return false;
+}
+int terminal_columns(int) {
+  return 0;
+}
+
+// Only the command line's parser runs, which opens no file: a command that
+// would is never started.
+int open_output_file(const std::string&, OutputFile&) {
+  fuzzing::misuse("a results file opened");
+}
+int write_output(int descriptor, const void* bytes, std::size_t count) {
+  if (descriptor != standard_output) fuzzing::misuse("a results file written");
+  (void)write_all(descriptor, bytes, count);
+  return 0;
+}
+int commit_output_file(OutputFile&) {
+  fuzzing::misuse("a results file committed");
+}
+void discard_output_file(OutputFile&) {
+  fuzzing::misuse("a results file discarded");
 }
 
 TerminalInput terminal_input(int handle) {
