@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 #include "battery/battery_tests.hpp"
-#include "support/parallel_slices.hpp"
+#include "support/thread_pool.hpp"
 
 namespace battery {
 
@@ -51,8 +49,6 @@ InputBatteryReport run_input_battery(std::span<const BatteryRow> rows, const std
 
   std::vector<std::uint32_t> segment;
   std::atomic<bool> stopped{false};
-  std::mutex failure_lock;
-  std::exception_ptr failure;
   for (std::size_t row = 0; row < rows.size() && !stopped.load() && !report.input_ended; ++row) {
     const TestParameters& test = rows[row].test;
     const std::uint64_t per_block = block_numbers(test);
@@ -69,25 +65,19 @@ InputBatteryReport run_input_battery(std::span<const BatteryRow> rows, const std
       std::vector<std::vector<std::uint64_t>> counts(threads,
                                                      std::vector<std::uint64_t>(tally.size(), 0));
       const auto used = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
+      // A test's exception is thrown again here.
       support::run_slices(blocks, used, [&](unsigned index, support::Slice slice) {
-        try {
-          for (std::uint64_t block = slice.begin; block < slice.end; ++block) {
-            if (stopped.load() || (meter != nullptr && meter->stop_requested())) {
-              stopped.store(true);
-              return;
-            }
-            HeldWords source(std::span<const std::uint32_t>(segment).subspan(
-                static_cast<std::size_t>(block * per_block), static_cast<std::size_t>(per_block)));
-            tally_block(test, source, counts[index]);
-            if (meter != nullptr) meter->advance(per_block);
+        for (std::uint64_t block = slice.begin; block < slice.end; ++block) {
+          if (stopped.load() || (meter != nullptr && meter->stop_requested())) {
+            stopped.store(true);
+            return;
           }
-        } catch (...) {
-          const std::lock_guard<std::mutex> hold(failure_lock);
-          if (!failure) failure = std::current_exception();
-          stopped.store(true);
+          HeldWords source(std::span<const std::uint32_t>(segment).subspan(
+              static_cast<std::size_t>(block * per_block), static_cast<std::size_t>(per_block)));
+          tally_block(test, source, counts[index]);
+          if (meter != nullptr) meter->advance(per_block);
         }
       });
-      if (failure) std::rethrow_exception(failure);
       if (stopped.load()) break;
       for (const auto& part : counts) {
         for (std::size_t i = 0; i < tally.size(); ++i) tally[i] += part[i];
