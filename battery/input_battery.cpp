@@ -33,8 +33,8 @@ class HeldWords final : public NumberSource {
 }  // namespace
 
 InputBatteryReport run_input_battery(std::span<const BatteryRow> rows, const std::string& name,
-                                     InputWords& input, unsigned threads,
-                                     support::WorkMeter* meter, std::uint64_t segment_words) {
+                                     InputWords& input, unsigned threads, support::WorkMeter* meter,
+                                     std::uint64_t segment_words) {
   for (const auto& row : rows) {
     validate(row.test);
     if (row.blocks == 0) throw std::invalid_argument("battery: a row reads at least one block");

@@ -27,8 +27,8 @@ struct InputBatteryReport {
   // The one generator's results; a row the input ended in, and every row
   // after it, has none.
   BatteryReport battery;
-  std::uint64_t words_read = 0;  // 32-bit words taken from the input
-  bool input_ended = false;      // the input ended before the battery had all it needs
+  std::uint64_t words_read = 0;    // 32-bit words taken from the input
+  bool input_ended = false;        // the input ended before the battery had all it needs
   std::size_t leftover_bytes = 0;  // at its end, too few for a whole word: not read
 };
 

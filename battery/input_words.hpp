@@ -58,8 +58,8 @@ class InputWords {
  private:
   ReadBytes read_;
   InputWidth width_;
-  std::vector<std::uint8_t> pending_;  // bytes of a word not yet whole
-  std::vector<std::uint8_t> bytes_;      // the read buffer
+  std::vector<std::uint8_t> pending_;   // bytes of a word not yet whole
+  std::vector<std::uint8_t> bytes_;     // the read buffer
   std::vector<std::uint32_t> decoded_;  // its words
   std::optional<std::uint32_t> spare_;  // a high half not yet given
   std::uint64_t words_read_ = 0;

@@ -72,9 +72,9 @@ void run_input(const QualitySubject& subject, const QualityPlan& plan, QualityMe
   battery::InputBatteryReport run =
       battery::run_input_battery(rows, subject.name, words, plan.threads, meter);
   if (run.input_ended && !run.battery.results[0][0]) {
-    throw battery::InputError(fmt::format(
-        "{} ended after {} numbers; the battery's first test needs {} numbers", stream.what(),
-        run.words_read, battery::row_numbers(rows[0])));
+    throw battery::InputError(
+        fmt::format("{} ended after {} numbers; the battery's first test needs {} numbers",
+                    stream.what(), run.words_read, battery::row_numbers(rows[0])));
   }
   report.input_words = run.words_read;
   report.input_ended = run.input_ended;
@@ -122,10 +122,10 @@ QualitySubject input_subject(const QualityInput& input) {
   const bool wide = input.width == battery::InputWidth::words64;
   subject.name = wide ? "stdin64" : "stdin32";
   subject.label = subject.name;
-  subject.description = fmt::format(
-      "{}, read as {}", input.file.empty() ? std::string("standard input") : input.file,
-      wide ? "little-endian 64-bit words, each two 32-bit words, low half first"
-           : "little-endian 32-bit words");
+  subject.description =
+      fmt::format("{}, read as {}", input.file.empty() ? std::string("standard input") : input.file,
+                  wide ? "little-endian 64-bit words, each two 32-bit words, low half first"
+                       : "little-endian 32-bit words");
   subject.input = input;
   return subject;
 }

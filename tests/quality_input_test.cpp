@@ -80,8 +80,8 @@ TEST(QualityInput, AGeneratorThroughAPipeGetsItsOwnResults) {
   // minstd-int fails two tests at small, pcg32 passes all: both verdicts
   // and every p-value must survive the pipe.
   for (const char* generator : {"minstd-int", "pcg32"}) {
-    const std::string words = stream_bytes(
-        {"-s", generator, "--as", "u32", "-n", std::to_string(small_battery_numbers)});
+    const std::string words =
+        stream_bytes({"-s", generator, "--as", "u32", "-n", std::to_string(small_battery_numbers)});
     ASSERT_EQ(words.size(), 4 * small_battery_numbers);
     const json read = quality_json({"-s", "stdin32", "--tests", "small"}, words);
     const json built_in = quality_json({"-s", generator, "--tests", "small", "--tests-only"});
@@ -105,8 +105,8 @@ TEST(QualityInput, SixtyFourBitWordsSplitLowHalfFirstAsTheStreamDoes) {
 }
 
 TEST(QualityInput, AFileGivesWhatThePipeGives) {
-  const std::string words = stream_bytes(
-      {"-s", "minstd-int", "-n", std::to_string(small_battery_numbers)});
+  const std::string words =
+      stream_bytes({"-s", "minstd-int", "-n", std::to_string(small_battery_numbers)});
   const std::string file = temporary_file("words.u32", words);
   const json from_file = quality_json({"--input", file});
   const json built_in = quality_json({"-s", "minstd-int", "--tests", "small", "--tests-only"});
@@ -123,7 +123,7 @@ TEST(QualityInput, TheExactAnalysisIsNotApplicable) {
   const ChildResult text =
       run_program_with_arguments(program_path(), {"quality", "-s", "stdin32"}, words);
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("rngcmp " ), std::string::npos);
+  EXPECT_NE(text.out.find("rngcmp "), std::string::npos);
   EXPECT_NE(text.out.find("quality: stdin32; battery small\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("not applicable: words read from an input have no parameters"),
             std::string::npos)
@@ -172,15 +172,20 @@ TEST(QualityInput, InputTooShortForTheFirstTestIsAnError) {
     std::string input;
     std::string message;
   } cases[] = {
-      {{"-s", "stdin32"}, short_input,
+      {{"-s", "stdin32"},
+       short_input,
        "rngcmp: standard input ended after 1000 numbers; the battery's first test needs 4194304 "
        "numbers\n"},
-      {{"-s", "stdin64"}, short_input,
+      {{"-s", "stdin64"},
+       short_input,
        "rngcmp: standard input ended after 1000 numbers; the battery's first test needs 4194304 "
        "numbers\n"},
-      {{"-s", "stdin32"}, "", "rngcmp: standard input ended after 0 numbers; the battery's first "
-                              "test needs 4194304 numbers\n"},
-      {{"--input", "/nonexistent/words.u32"}, "",
+      {{"-s", "stdin32"},
+       "",
+       "rngcmp: standard input ended after 0 numbers; the battery's first "
+       "test needs 4194304 numbers\n"},
+      {{"--input", "/nonexistent/words.u32"},
+       "",
        "rngcmp: cannot read /nonexistent/words.u32: No such file or directory\n"},
   };
   for (const auto& c : cases) {

@@ -107,9 +107,11 @@ TEST(InputWords, SixtyFourBitInputEndsOnAWholeWord) {
 // --- Errors --------------------------------------------------------------------
 
 TEST(InputWords, AFailedReadIsThrown) {
-  InputWords input([](std::uint8_t*, std::size_t) -> std::size_t {
-    throw battery::InputError("cannot read standard input: the system refused the read");
-  }, InputWidth::words32);
+  InputWords input(
+      [](std::uint8_t*, std::size_t) -> std::size_t {
+        throw battery::InputError("cannot read standard input: the system refused the read");
+      },
+      InputWidth::words32);
   std::vector<std::uint32_t> words(4);
   EXPECT_THROW(input.read(words), battery::InputError);
 }
@@ -135,7 +137,8 @@ std::vector<std::uint8_t> selection_bytes(std::uint64_t count) {
   std::vector<std::uint8_t> bytes;
   battery::read_words(*source, count, [&bytes](std::span<const std::uint32_t> words) {
     for (const std::uint32_t w : words) {
-      for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(w >> shift));
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(w >> shift));
     }
   });
   return bytes;

@@ -124,7 +124,8 @@ json generator_json(const QualityReport& report, std::size_t index) {
   if (entry.subject.input) {
     // Another program's words: what was read, and whether it was enough.
     generator["input"] = {
-        {"file", entry.subject.input->file.empty() ? json(nullptr) : json(entry.subject.input->file)},
+        {"file",
+         entry.subject.input->file.empty() ? json(nullptr) : json(entry.subject.input->file)},
         {"numbers_read", report.input_words},
         {"ended", report.input_ended},
         {"leftover_bytes", report.input_leftover_bytes},

@@ -18,9 +18,10 @@ namespace {
 std::string input_note(const QualityReport& report) {
   std::string note =
       report.input_ended
-          ? fmt::format("The input ended after {} numbers, before the battery had all it needs: "
-                        "the tests it did not reach have no result.",
-                        report.input_words)
+          ? fmt::format(
+                "The input ended after {} numbers, before the battery had all it needs: "
+                "the tests it did not reach have no result.",
+                report.input_words)
           : fmt::format("Read {} numbers.", report.input_words);
   // 01 02 03 at the end: 3 bytes, too few for a word.
   if (report.input_leftover_bytes > 0) {
