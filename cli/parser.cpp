@@ -465,6 +465,12 @@ void check_stream_plan(const StreamPlan& plan) {
   if (plan.start) {
     const std::int64_t start = *plan.start;
     if (selection == 0) {
+      // "xoshiro256** starts from its seed: give it as --seed S"
+      if (generators::reference_seeded(*plan.generator.reference(), 0)) {
+        throw CLI::ValidationError(
+            "--start",
+            fmt::format("{} starts from its seed: give it as --seed S", plan.generator.name));
+      }
       throw CLI::ValidationError("--start", fmt::format("{} starts from its own seed; an mcg "
                                                         "generator takes its start as mcg:A:M:X",
                                                         plan.generator.name));

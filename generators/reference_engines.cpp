@@ -19,16 +19,18 @@ Reference make_default() {
 // outputs, S / R^k, rounded once to nearest.
 constexpr std::array rows {
   ReferenceRow{"std-minstd-rand0",
-               "std::minstd_rand0: x <- 16807 x mod 2^31-1, 31-bit state, seed 1; double "
-               "canonical of 2 outputs; u32 floor(u 2^32); jump O(log n)",
+               "std::minstd_rand0: x <- 16807 x mod 2^31-1, 31-bit state, seed 1; "
+               "libstdc++'s std::default_random_engine; double canonical of 2 outputs; u32 "
+               "floor(u 2^32); jump O(log n)",
                make_default<StdMinstdRand0>},
       ReferenceRow{"std-minstd-rand",
                    "std::minstd_rand: x <- 48271 x mod 2^31-1, 31-bit state, seed 1; double "
                    "canonical of 2 outputs; u32 floor(u 2^32); jump O(log n)",
                    make_default<StdMinstdRand>},
       ReferenceRow{"std-mt19937",
-                   "std::mt19937: Mersenne Twister, 19937-bit state (624 words), seed 5489; double "
-                   "canonical of 2 outputs; u32 its output; jump O(n)",
+                   "std::mt19937: Mersenne Twister, 19937-bit state (624 words), seed 5489; the "
+                   "generator of Python's random and numpy's RandomState (seeded their own ways); "
+                   "double canonical of 2 outputs; u32 its output; jump O(n)",
                    make_default<StdMt19937>},
       ReferenceRow{"std-mt19937-64",
                    "std::mt19937_64: 64-bit Mersenne Twister, 19937-bit state (312 words), seed "

@@ -362,6 +362,8 @@ TEST(Stream, UsageErrors) {
       {{"stream", "-s", "1", "--start", "2^40"}, "--start: '2^40' is larger than any state"},
       {{"stream", "-s", "1", "--start", "1e3"}, "--start: '1e3' is not a number"},
       {{"stream", "-s", "pcg32", "--start", "5"}, "--start: pcg32 starts from its own seed"},
+      {{"stream", "-s", "xoshiro256**", "--start", "5"},
+       "--start: xoshiro256** starts from its seed: give it as --seed S"},
       {{"stream", "-s", "1", "-n", "0"}, "--count: '0' is not a count"},
       {{"stream", "-s", "1", "--skip", "-1"}, "--skip: '-1' is not a count"},
   };
