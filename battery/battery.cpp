@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
+#include "battery/word_feed.hpp"
 #include "support/thread_pool.hpp"
 
 namespace battery {
@@ -95,17 +99,53 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
     if (meter != nullptr && meter->stop_requested()) stopped.store(true);
     return stopped.load();
   };
+
+  // The generators drawn in order: each its feed, whose stretches are its
+  // jobs in job order, one after the other from offset 0. Where the system
+  // has no thread to give for one, its jobs are placed as the others are.
+  std::vector<std::unique_ptr<WordFeed>> feeds(generators.size());
+  std::vector<std::size_t> stretch_of(jobs.size(), 0);
+  for (std::size_t generator = 0; generator < generators.size(); ++generator) {
+    if (!generators[generator].stepped_in_order) continue;
+    std::vector<std::uint64_t> lengths;
+    std::uint64_t next_offset = 0;
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+      const Job& job = jobs[index];
+      if (job.generator != generator) continue;
+      const std::uint64_t per_block = block_numbers(rows[job.row].test);
+      assert(offsets[job.row] + job.first_block * per_block == next_offset);
+      stretch_of[index] = lengths.size();
+      lengths.push_back(job.blocks * per_block);
+      next_offset += job.blocks * per_block;
+    }
+    try {
+      feeds[generator] =
+          std::make_unique<WordFeed>(generators[generator].source(0), lengths, [&stopped, meter] {
+            return stopped.load() || (meter != nullptr && meter->stop_requested());
+          });
+    } catch (const std::system_error&) {
+      feeds[generator].reset();
+    }
+  }
+
   const auto run_job = [&](std::uint64_t index) {
     const Job& job = jobs[static_cast<std::size_t>(index)];
     const TestParameters& test = rows[job.row].test;
     const std::uint64_t per_block = block_numbers(test);
     std::vector<std::uint64_t> counts(tally_size(test), 0);
-    auto source = generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
+    WordFeed* const feed = feeds[job.generator].get();
+    auto source =
+        feed != nullptr
+            ? feed->reader(stretch_of[static_cast<std::size_t>(index)])
+            : generators[job.generator].source(offsets[job.row] + job.first_block * per_block);
     std::uint64_t done = 0;
     for (; done < job.blocks && !stop(); ++done) {
       tally_block(test, *source, counts);
       if (meter != nullptr) meter->advance(per_block);
     }
+    source.reset();
+    // A feed that stopped may have given zeros for real words.
+    if (feed != nullptr && feed->stopped()) done = 0;
     Tally& tally = tallies[job.row * generators.size() + job.generator];
     const std::lock_guard<std::mutex> hold(tally.lock);
     // A job cut short adds nothing: its row stays incomplete.
@@ -114,7 +154,18 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
       tally.blocks += done;
     }
   };
-  support::run_items(jobs.size(), threads, run_job, stop);
+  // A failed job stops the pool; the feeds, then told to stop, end before
+  // its failure is thrown again.
+  try {
+    support::run_items(jobs.size(), threads, run_job, stop);
+  } catch (...) {
+    stopped.store(true);
+    throw;
+  }
+  for (const auto& feed : feeds) {
+    if (feed != nullptr) feed->rethrow_failure();
+  }
+  feeds.clear();
 
   BatteryReport report;
   report.rows.assign(rows.begin(), rows.end());

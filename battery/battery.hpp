@@ -66,6 +66,12 @@ std::uint64_t battery_numbers(std::span<const BatteryRow> rows);
 struct BatteryGenerator {
   std::string name;
   SourceFactory source;
+  // For an engine whose jump steps it (reference_source's
+  // jumps_by_stepping): the battery asks `source` for offset 0 alone and
+  // draws the words once, in order, on a thread of their own that feeds the
+  // tests' threads (battery/word_feed.hpp), instead of placing a source at
+  // every job's start. The words, and so every result, are the same.
+  bool stepped_in_order = false;
 };
 
 // The four selections of the dialogue from their start state, RANMC .. RANPS.

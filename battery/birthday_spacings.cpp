@@ -51,7 +51,14 @@ void tally_block(const BirthdaySpacingsTest& test, NumberSource& source,
                  std::span<std::uint64_t> tally) {
   const unsigned drop = 32 - test.bits;
   const unsigned year_bits = test.bits * test.dimension;
-  std::vector<std::uint64_t> days;
+  // The block's three arrays (8 MiB each at 2^20 birthdays) are the
+  // thread's, kept from block to block: fresh ones would be mapped, faulted
+  // in page by page and unmapped for every block, and those steps of the
+  // system's memory map serialise the battery's threads.
+  thread_local std::vector<std::uint64_t> days;
+  thread_local std::vector<std::uint64_t> scratch;
+  thread_local std::vector<std::uint64_t> spacings;
+  days.clear();
   days.reserve(test.birthdays);
   std::uint64_t day = 0;
   unsigned coordinate = 0;
@@ -65,10 +72,9 @@ void tally_block(const BirthdaySpacingsTest& test, NumberSource& source,
       }
     }
   });
-  std::vector<std::uint64_t> scratch;
   radix_sort(days, year_bits, scratch);
   // The spacings, the first round the end of the year: y0 + m - y(n-1).
-  std::vector<std::uint64_t> spacings(days.size());
+  spacings.resize(days.size());
   spacings[0] = days.front() + (std::uint64_t{1} << year_bits) - days.back();
   for (std::size_t i = 1; i < days.size(); ++i) spacings[i] = days[i] - days[i - 1];
   // Every spacing is at most m = 2^year_bits (all days equal gives one of m).

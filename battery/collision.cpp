@@ -76,7 +76,11 @@ std::size_t tally_size(const CollisionTest&) {
 void tally_block(const CollisionTest& test, NumberSource& source, std::span<std::uint64_t> tally) {
   const unsigned drop = 32 - test.bits;
   const std::uint64_t urns = std::uint64_t{1} << (test.bits * test.dimension);
-  std::vector<std::uint64_t> taken((urns + 63) / 64, 0);
+  // The urns' bits (2 MiB for 2^24 urns) are the thread's, cleared for
+  // each block rather than allocated: a fresh array would be mapped,
+  // faulted in and unmapped every block, steps that serialise the threads.
+  thread_local std::vector<std::uint64_t> taken;
+  taken.assign((urns + 63) / 64, 0);
   std::uint64_t urn = 0;
   unsigned coordinate = 0;
   std::uint64_t collisions = 0;

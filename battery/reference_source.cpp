@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -129,6 +130,22 @@ SourceFactory reference_source(const generators::Reference& generator, std::func
   return [checkpoints](std::uint64_t offset) -> std::unique_ptr<NumberSource> {
     return std::make_unique<ReferenceWords>(checkpoints, offset, checkpoints->at(offset));
   };
+}
+
+bool jumps_by_stepping(const generators::Reference& generator) {
+  return std::visit(
+      [](const auto& engine) {
+        using Engine = std::decay_t<decltype(engine)>;
+        if constexpr (requires { typename Engine::engine_type; }) {
+          // The linear congruential engines jump by repeated squaring.
+          return !requires {
+            Engine::engine_type::multiplier;
+          };
+        } else {
+          return false;
+        }
+      },
+      generator);
 }
 
 }  // namespace battery

@@ -32,4 +32,10 @@ namespace battery {
 SourceFactory reference_source(const generators::Reference& generator,
                                std::function<bool()> stop = {});
 
+// Whether the generator's jump steps it one number at a time: the standard
+// engines but the two congruential ones (mt19937, mt19937_64, ranlux24,
+// ranlux48, knuth_b). The battery draws these once, in order
+// (BatteryGenerator::stepped_in_order).
+bool jumps_by_stepping(const generators::Reference& generator);
+
 }  // namespace battery

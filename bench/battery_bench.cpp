@@ -6,10 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "battery/battery.hpp"
+#include "battery/reference_source.hpp"
+#include "generators/reference_engines.hpp"
 
 namespace {
 
@@ -81,6 +84,57 @@ BENCHMARK_CAPTURE(battery, small, battery::BatteryLevel::small)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(battery, standard, battery::BatteryLevel::standard)
+    ->ArgName("threads")
+    ->RangeMultiplier(2)
+    ->Range(1, 16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The reference generators' battery on 1, 2, 4 ... threads: pcg32's
+// standard level alone (its jump is O(log n), each job placed on its own),
+// and the small level of the seven standard engines together, five of which
+// (mt19937, mt19937_64, ranlux24, ranlux48, knuth_b) can only step and are
+// drawn once, in order, each on a thread of its own beside the tests.
+std::vector<battery::BatteryGenerator> reference_generators(const std::vector<std::string>& names) {
+  std::vector<battery::BatteryGenerator> generators;
+  for (const std::string& name : names) {
+    for (const generators::ReferenceRow& row : generators::reference_rows()) {
+      if (row.name != name) continue;
+      const generators::Reference engine = row.make();
+      generators.push_back(
+          {name, battery::reference_source(engine), battery::jumps_by_stepping(engine)});
+    }
+  }
+  return generators;
+}
+
+void reference_battery(benchmark::State& state, battery::BatteryLevel level,
+                       const std::vector<std::string>& names) {
+  const auto rows = battery::battery_table(level);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    // New sources every time: a factory keeps the positions it reached.
+    const auto generators = reference_generators(names);
+    benchmark::DoNotOptimize(battery::run_battery(rows, generators, threads));
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(battery::battery_numbers(rows) * names.size()));
+}
+#if RNGCMP_PCG
+BENCHMARK_CAPTURE(reference_battery, pcg32_standard, battery::BatteryLevel::standard,
+                  std::vector<std::string>{"pcg32"})
+    ->ArgName("threads")
+    ->RangeMultiplier(2)
+    ->Range(1, 16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
+BENCHMARK_CAPTURE(reference_battery, standard_engines_small, battery::BatteryLevel::small,
+                  std::vector<std::string>{"std-minstd-rand0", "std-minstd-rand", "std-mt19937",
+                                           "std-mt19937-64", "std-ranlux24", "std-ranlux48",
+                                           "std-knuth-b"})
     ->ArgName("threads")
     ->RangeMultiplier(2)
     ->Range(1, 16)

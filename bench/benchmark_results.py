@@ -34,6 +34,18 @@ def reference_peers(runs):
     return [(name, f"{name.removeprefix('reference/')}, in the timed run's loop") for name in names]
 
 
+def canonical_engines(runs):
+    """The standard engines of the canonical/ benchmarks in `runs`, in the
+    order of their names: "canonical/std-mt19937/exact" -> "std-mt19937"."""
+    return sorted({name.split("/")[1] for name in runs if name.startswith("canonical/")})
+
+
+def canonical(engine, form):
+    """One engine's double: form "exact" (the program's), "standard"
+    (std::generate_canonical) or "native" (the outputs it takes, alone)."""
+    return f"canonical/{engine}/{form}"
+
+
 def timed_run(selection):
     return f"timed_run/selection:{selection}"
 

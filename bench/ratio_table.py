@@ -9,7 +9,10 @@ same work, with the ratio of the two; the goal is a ratio of at most 1.05.
 A ratio below 0.95 is marked too: the baseline is then slower than the
 program's loop and no longer shows the floor of the algorithm.
 The second shows every bare loop variant and the standard library's
-generators.
+generators. The fourth puts each standard engine's exact canonical double
+beside std::generate_canonical<double, 53> and beside the engine's own
+outputs that one double takes; the goal is a ratio of at most 1.5 to the
+standard library's.
 """
 
 import sys
@@ -17,6 +20,8 @@ import sys
 import benchmark_results as results
 
 GOAL = 1.05
+# The exact canonical double against the standard library's.
+CANONICAL_GOAL = 1.5
 # Below this the baseline itself is at fault.
 BASELINE_FLOOR = 0.95
 
@@ -72,6 +77,25 @@ def main(arguments):
             ratio = runs[blocked] / runs[timed]
             row.append(f"{runs[blocked]:.2f}, {ratio:.3f}" + ("" if ratio <= 1.01 else " (over 1 %)"))
         lines.append("| " + " | ".join(row) + " |")
+
+    # Each standard engine's exact double against generate_canonical.
+    engines = results.canonical_engines({name for _, runs, _ in loaded for name in runs})
+    if engines:
+        lines += ["", "| Engine | " + " | ".join(
+            f"{label}: exact double, generate_canonical, its outputs alone, ratio"
+            for label in labels) + " |", "|" + "---|" * (len(labels) + 1)]
+        for engine in engines:
+            row = [engine]
+            for _, runs, _ in loaded:
+                exact, standard, native = (results.canonical(engine, form)
+                                           for form in ("exact", "standard", "native"))
+                if exact not in runs or standard not in runs:
+                    row.append("–")
+                    continue
+                ratio = runs[exact] / runs[standard]
+                row.append(f"{runs[exact]:.2f}, {runs[standard]:.2f}, {cell(runs, native)}, "
+                           f"{ratio:.3f}" + (" (over the goal)" if ratio > CANONICAL_GOAL else ""))
+            lines.append("| " + " | ".join(row) + " |")
 
     print("ns per number, the fastest of the repetitions.\n")
     print("\n".join(lines))

@@ -1,5 +1,6 @@
 #include "cli/block_writer.hpp"
 
+#include <cassert>
 #include <system_error>
 
 #include "support/platform.hpp"
@@ -7,8 +8,9 @@
 
 namespace cli {
 
-BlockWriter::BlockWriter(std::size_t capacity)
-    : buffers_{std::vector<char>(capacity), std::vector<char>(capacity)} {
+BlockWriter::BlockWriter(std::size_t capacity, std::size_t buffers)
+    : buffers_(buffers, std::vector<char>(capacity)), sizes_(buffers, 0) {
+  assert(buffers >= 2);
   try {
     writer_ = support::start_thread([this] { write_blocks(); });
   } catch (const std::system_error&) {
@@ -20,7 +22,7 @@ BlockWriter::~BlockWriter() {
   if (!writer_.joinable()) return;
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !has_pending_; });
+    changed_.wait(lock, [this] { return pending_ == 0; });
     stopping_ = true;
   }
   changed_.notify_all();
@@ -29,46 +31,50 @@ BlockWriter::~BlockWriter() {
 
 bool BlockWriter::submit(std::size_t bytes) {
   std::unique_lock lock(mutex_);
-  // The block before this one must be out before its buffer is reused.
-  changed_.wait(lock, [this] { return !has_pending_; });
   if (error_ != 0) return false;
-  pending_ = filling_;
-  pending_bytes_ = bytes;
-  has_pending_ = true;
-  filling_ = 1 - filling_;
+  sizes_[filling_] = bytes;
+  ++pending_;
+  filling_ = (filling_ + 1) % buffers_.size();
   if (!writer_.joinable()) {
-    write_pending(lock);
+    write_oldest(lock);
     return error_ == 0;
   }
   lock.unlock();
   changed_.notify_all();
-  return true;
+  lock.lock();
+  // The next buffer is free once fewer than all of them wait: the writer
+  // takes them in the order they were filled.
+  changed_.wait(lock, [this] { return pending_ < buffers_.size(); });
+  return error_ == 0;
 }
 
 int BlockWriter::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !has_pending_; });
+  changed_.wait(lock, [this] { return pending_ == 0; });
   return error_;
 }
 
-// Writes the pending block outside the lock, which it holds again after.
-void BlockWriter::write_pending(std::unique_lock<std::mutex>& lock) {
-  const char* bytes = buffers_[pending_].data();
-  const std::size_t count = pending_bytes_;
+void BlockWriter::write_oldest(std::unique_lock<std::mutex>& lock) {
+  const char* bytes = buffers_[writing_].data();
+  const std::size_t count = sizes_[writing_];
+  // After a failure the rest is dropped, not written.
+  const bool failed = error_ != 0;
   lock.unlock();
   const int error =
-      support::platform::write_output(support::platform::standard_output, bytes, count);
+      failed ? 0
+             : support::platform::write_output(support::platform::standard_output, bytes, count);
   lock.lock();
   if (error_ == 0) error_ = error;
-  has_pending_ = false;
+  writing_ = (writing_ + 1) % buffers_.size();
+  --pending_;
 }
 
 void BlockWriter::write_blocks() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
-    if (!has_pending_) return;
-    write_pending(lock);
+    changed_.wait(lock, [this] { return pending_ > 0 || stopping_; });
+    if (pending_ == 0) return;
+    write_oldest(lock);
     changed_.notify_all();
   }
 }

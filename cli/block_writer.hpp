@@ -1,7 +1,9 @@
 // Writes blocks of bytes to standard output on a thread of its own, while
-// the caller fills the next block: two buffers taking turns, so that drawing
-// numbers and copying them into a pipe overlap rather than add up. Where the
-// system has no thread to give, each block is written as it is handed over.
+// the caller fills the next blocks: a ring of buffers, so that drawing
+// numbers and copying them into a pipe overlap rather than add up, and a
+// reader that takes the pipe's bytes in bursts does not hold the drawing up.
+// Where the system has no thread to give, each block is written as it is
+// handed over.
 #pragma once
 
 #include <condition_variable>
@@ -14,19 +16,20 @@ namespace cli {
 
 class BlockWriter {
  public:
-  // Two buffers of `capacity` bytes each, allocated once.
-  explicit BlockWriter(std::size_t capacity);
+  // `buffers` buffers of `capacity` bytes each (at least two), allocated once.
+  BlockWriter(std::size_t capacity, std::size_t buffers);
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
-  // Waits for the block being written, then ends the thread.
+  // Waits for the blocks handed over, then ends the thread.
   ~BlockWriter();
 
   // The buffer to fill next.
   char* buffer() { return buffers_[filling_].data(); }
 
-  // Hands the filled buffer's first `bytes` to the writer and waits until the
-  // other buffer is free. Returns false once a write has failed: finish then
-  // says why, and nothing more is written.
+  // Hands the filled buffer's first `bytes` to the writer and waits until
+  // the next buffer is free (every buffer but that one may still wait to be
+  // written). Returns false once a write has failed: finish then says why,
+  // and nothing more is written.
   bool submit(std::size_t bytes);
 
   // Waits for every block handed over; 0 when all were written, else the
@@ -36,15 +39,16 @@ class BlockWriter {
 
  private:
   void write_blocks();
-  void write_pending(std::unique_lock<std::mutex>& lock);
+  // Writes the oldest pending block outside the lock, held again after.
+  void write_oldest(std::unique_lock<std::mutex>& lock);
 
-  std::vector<char> buffers_[2];
-  int filling_ = 0;
+  std::vector<std::vector<char>> buffers_;
+  std::vector<std::size_t> sizes_;  // the bytes handed over in each pending buffer
+  std::size_t filling_ = 0;         // the buffer being filled
+  std::size_t writing_ = 0;         // the oldest pending buffer, when pending_ > 0
+  std::size_t pending_ = 0;         // buffers handed over, not yet written
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t pending_bytes_ = 0;  // of buffers_[pending_], when has_pending_
-  int pending_ = 0;
-  bool has_pending_ = false;
   bool stopping_ = false;
   int error_ = 0;
   std::jthread writer_;  // none: the caller writes each block itself

@@ -14,6 +14,7 @@
 #include "cli/messages.hpp"
 #include "cli/output_set.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_wrap.hpp"
 #include "cli/warnings.hpp"
 #include "support/platform.hpp"
 
@@ -56,7 +57,19 @@ int measure(std::string_view command, const ComparisonPlan& plan, const OutputOp
   });
   // A failed output is the one message: the warnings are in the JSON.
   if (!written) return exit_status::output_failed;
-  for (const std::string& warning : result_warnings(results)) write_error_line(warning);
+  // The text keeps the warnings under its tables; where that text is on the
+  // terminal already, standard error does not repeat them.
+  const bool text_on_terminal =
+      options.format == ExportFormat::text && options.file.empty() &&
+      support::platform::is_character_device(support::platform::standard_output);
+  if (!text_on_terminal) {
+    // "rngcmp: " takes 8 of the 80 columns.
+    for (const std::string& warning : result_warnings(results)) {
+      for (const std::string& line : warning_lines(warning, text_columns - 8)) {
+        write_error_line(line);
+      }
+    }
+  }
   if (results.result.interrupted) {
     write_error_line("interrupted; the runs finished before Ctrl-C are written");
     return exit_status::interrupted;
@@ -69,8 +82,14 @@ int run_command(const RunOptions& options) {
 }
 
 int compare_command(const CompareOptions& options) {
-  return measure("compare",
-                 ComparisonPlan{options.selections, options.count, options.runs, options.warmup},
+  // Each standard engine's own outputs beside its exact double, so that the
+  // table shows what the engine costs and what the conversion adds.
+  std::vector<GeneratorChoice> rows;
+  for (const GeneratorChoice& generator : options.selections) {
+    rows.push_back(generator);
+    if (is_standard_engine(generator)) rows.push_back(native_words_of(generator));
+  }
+  return measure("compare", ComparisonPlan{rows, options.count, options.runs, options.warmup},
                  options.output);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "driver/draw_loops.hpp"
@@ -62,22 +63,73 @@ bool draw_reference_in_blocks(Engine& engine, std::int32_t count, driver::Double
   return true;
 }
 
-// One run of a reference generator from its start; false when stopped.
-bool one_reference_run(const generators::Reference& start, std::int32_t count,
-                       RunObserver& observer, TimedRun& run, RunOutcome& outcome) {
-  generators::Reference generator = start;
+// The largest and smallest output of a standard engine, as unsigned words.
+struct OutputExtremes {
+  std::uint64_t largest = 0;
+  std::uint64_t smallest = ~std::uint64_t{0};
+};
+
+// A standard engine's own outputs in blocks, one per number, keeping their
+// extremes and nothing else; false when asked to stop between two blocks.
+template <typename Std>
+bool draw_outputs_in_blocks(Std& engine, std::int32_t count, OutputExtremes& extremes,
+                            RunObserver& observer) {
+  std::uint64_t largest = extremes.largest;
+  std::uint64_t smallest = extremes.smallest;
+  std::int32_t left = count;
+  bool finished = true;
+  while (left > 0) {
+    const std::int32_t block = std::min(left, numbers_per_block);
+    for (std::int32_t i = 0; i < block; ++i) {
+      const auto output = static_cast<std::uint64_t>(engine());
+      largest = output > largest ? output : largest;
+      smallest = output < smallest ? output : smallest;
+    }
+    left -= block;
+    if (!observer.between_blocks(block) && left > 0) {
+      finished = false;
+      break;
+    }
+  }
+  extremes = {largest, smallest};
+  return finished;
+}
+
+// One run of a reference generator from its start; false when stopped. A
+// standard engine's row of native words draws its outputs alone; their
+// extremes are reported as doubles (exact up to 2^53), the next output's low
+// 32 bits as the state.
+bool one_reference_run(const GeneratorChoice& choice, std::int32_t count, RunObserver& observer,
+                       TimedRun& run, RunOutcome& outcome) {
+  generators::Reference generator = *choice.reference();
   driver::DoubleExtremes extremes{0.5, 0.5};
+  OutputExtremes outputs;
+  std::uint32_t next_word = 0;
   const std::int64_t cpu_start = support::platform::process_cpu_time_ns();
   const Clock::time_point wall_start = Clock::now();
   const bool finished = std::visit(
-      [&](auto& engine) { return draw_reference_in_blocks(engine, count, extremes, observer); },
+      [&](auto& engine) {
+        using Engine = std::decay_t<decltype(engine)>;
+        if constexpr (requires { typename Engine::engine_type; }) {
+          if (choice.native_words) {
+            auto own = engine.engine();
+            const bool done = draw_outputs_in_blocks(own, count, outputs, observer);
+            next_word = static_cast<std::uint32_t>(own());
+            return done;
+          }
+        }
+        return draw_reference_in_blocks(engine, count, extremes, observer);
+      },
       generator);
   const Clock::time_point wall_end = Clock::now();
   const std::int64_t cpu_end = support::platform::process_cpu_time_ns();
   run.wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wall_end - wall_start).count();
   run.cpu_ns = cpu_end - cpu_start;
-  const std::uint32_t next_word =
-      std::visit([](auto& engine) { return engine.next_u32(); }, generator);
+  if (choice.native_words) {
+    extremes = {static_cast<double>(outputs.largest), static_cast<double>(outputs.smallest)};
+  } else {
+    next_word = std::visit([](auto& engine) { return engine.next_u32(); }, generator);
+  }
   outcome = RunOutcome{extremes, driver::IntegerState{static_cast<std::int32_t>(next_word)}};
   return finished;
 }
@@ -139,7 +191,7 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, RunObserver& observe
       RunOutcome outcome;
       const bool finished =
           generator.reference()
-              ? one_reference_run(*generator.reference(), plan.count, observer, run, outcome)
+              ? one_reference_run(generator, plan.count, observer, run, outcome)
               : one_run(generator.selection()->number, plan.count, observer, draw, run, outcome);
       if (!finished) {
         result.interrupted = true;
@@ -174,32 +226,37 @@ std::vector<SelectionSummary> summarise_comparison(const ComparisonPlan& plan,
     summary.label = runs.label;
     summary.wall = summarise(wall);
     summary.cpu = summarise(cpu);
-    if (summary.wall.count > 0 && summary.wall.mean > 0) {
-      summary.numbers_per_second = 1e9 / summary.wall.mean;
+    if (summary.wall.count > 0 && summary.wall.median > 0) {
+      summary.numbers_per_second = 1e9 / summary.wall.median;
     }
     summaries.push_back(summary);
   }
+  // The medians, which a run that other work held up moves least.
   const SelectionSummary* fastest = nullptr;
   for (const SelectionSummary& summary : summaries) {
-    if (summary.wall.count > 0 && summary.wall.mean > 0 &&
-        (fastest == nullptr || summary.wall.mean < fastest->wall.mean)) {
+    if (summary.wall.count > 0 && summary.wall.median > 0 &&
+        (fastest == nullptr || summary.wall.median < fastest->wall.median)) {
       fastest = &summary;
     }
   }
   if (fastest == nullptr) return summaries;
-  // The relative standard uncertainty of a mean: sd / (sqrt(n) mean). Each
-  // step is rounded to a double as it is made (store_double), so that the
-  // x87 unit's wider intermediates give the same result as every other host.
+  // The relative standard uncertainty of a median: sqrt(pi / 2) sd /
+  // (sqrt(n) median), the large-sample standard error of the median of
+  // normal data. Each step is rounded to a double as it is made
+  // (store_double), so that the x87 unit's wider intermediates give the same
+  // result as every other host.
   using support::store_double;
+  constexpr double median_error_factor = 1.2533141373155002;  // sqrt(pi / 2)
   const auto relative_error = [](const Summary& s) {
     const double root = store_double(std::sqrt(static_cast<double>(s.count)));
-    return store_double(s.standard_deviation / store_double(root * s.mean));
+    return store_double(median_error_factor *
+                        store_double(s.standard_deviation / store_double(root * s.median)));
   };
   const Summary reference = fastest->wall;
   const SelectionSummary* const fastest_row = fastest;
   for (SelectionSummary& summary : summaries) {
     if (summary.wall.count == 0) continue;
-    summary.relative = summary.wall.mean / reference.mean;
+    summary.relative = summary.wall.median / reference.median;
     if (&summary == fastest_row) {
       summary.relative_uncertainty_known = true;
     } else if (summary.wall.count > 1 && reference.count > 1) {

@@ -102,16 +102,17 @@ ComparisonResult run_comparison(const ComparisonPlan& plan, RunObserver& observe
 
 // The statistics of one selection's runs, in ns per number.
 struct SelectionSummary {
-  std::int32_t selection = 0;     // as in SelectionRuns
-  std::string name;               // as in SelectionRuns
-  std::string label;              // as in SelectionRuns
-  Summary wall;                   // wall time per number
-  Summary cpu;                    // CPU time per number
-  double numbers_per_second = 0;  // 1e9 / mean wall ns per number; 0 without runs
-  double relative = 0;            // mean / the fastest selection's mean; 0 without runs
-  // The standard uncertainty of `relative` from those of the two means
-  // (sd / sqrt(n) each), added in quadrature as relative errors:
-  //   u = relative sqrt((u_a / mean_a)^2 + (u_f / mean_f)^2).
+  std::int32_t selection = 0;  // as in SelectionRuns
+  std::string name;            // as in SelectionRuns
+  std::string label;           // as in SelectionRuns
+  Summary wall;                // wall time per number
+  Summary cpu;                 // CPU time per number
+  // From the medians, which a run that other work held up moves least:
+  double numbers_per_second = 0;  // 1e9 / median wall ns per number; 0 without runs
+  double relative = 0;            // median / the fastest selection's median; 0 without runs
+  // The standard uncertainty of `relative` from those of the two medians
+  // (sqrt(pi / 2) sd / sqrt(n) each), added in quadrature as relative errors:
+  //   u = relative sqrt((u_a / median_a)^2 + (u_f / median_f)^2).
   // 0 for the fastest itself (the ratio of a mean to itself is exactly 1),
   // and without a second run of either, which would leave it unknown.
   double relative_uncertainty = 0;

@@ -25,6 +25,10 @@ struct GeneratorChoice {
   // generator, default-seeded or mcg from its X.
   std::variant<generators::Selection, generators::Reference> generator{generators::selections[0]};
   std::string name;  // "minstd-int", "std-mt19937", "mcg:65539:2147483648:1"
+  // A standard engine's own outputs, one per number, in place of its exact
+  // double: the row beside the double's that shows what the engine costs
+  // and what the conversion does ("std-mt19937/native").
+  bool native_words = false;
 
   // The selection, or none for a reference generator.
   const generators::Selection* selection() const { return std::get_if<0>(&generator); }
@@ -37,6 +41,17 @@ struct GeneratorChoice {
   // One line: the menu's description, or the reference's.
   std::string description() const;
 };
+
+// Whether the generator is a standard engine, whose double is an exact
+// conversion of several outputs: minstd_rand0, mt19937, ranlux24, ...
+bool is_standard_engine(const GeneratorChoice& generator);
+
+// The row of a standard engine's own outputs; requires is_standard_engine.
+GeneratorChoice native_words_of(const GeneratorChoice& engine);
+
+// The outputs that one double of a reference generator takes (2 for
+// minstd_rand0 and mt19937, 3 for ranlux24); 1 for a selection.
+int outputs_per_double(const GeneratorChoice& generator);
 
 // The generator a command-line word names, or a one-line message:
 //   "2", "minstd-int" -> selection 2; "pcg32" -> the reference;

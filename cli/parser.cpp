@@ -380,7 +380,10 @@ void add_measurement_commands(CLI::App& app, Action& action,
   auto compare_seed = std::make_shared<std::optional<std::uint64_t>>();
   add_seed_option(compare, *compare_seed);
   add_output_options(compare, compare_options->output);
-  compare.footer(footer);
+  compare.footer(footer +
+                 "\n\nA standard engine (std-*) is followed by its native words: its own\n"
+                 "outputs alone, one per number, beside its exact double.\n"
+                 "Relative times and millions per second are from the medians.");
   compare.callback([compare_options, compare_seed, &action, &command_line] {
     std::vector<GeneratorChoice*> choices;
     for (GeneratorChoice& choice : compare_options->selections) choices.push_back(&choice);
@@ -423,14 +426,17 @@ struct StartStates {
   std::int64_t highest;
   std::string_view words;
 };
-// Selection 1: any odd 32-bit value (prime to 2^32), read as the signed
-// state (4294967295 is -1).
+// The modulus 2^32 (selection 1): any odd 32-bit value (prime to 2^32),
+// read as the signed state (4294967295 is -1).
 constexpr StartStates any_32_bit_value = {-2147483648LL, 4294967295LL, "any odd 32-bit value"};
-// Selections 2 to 4: the minimal standard generator's states, 1 to 2^31 - 2.
+// The modulus 2^31 - 1 (selections 2 to 4): the minimal standard
+// generator's states, 1 to 2^31 - 2.
 constexpr StartStates minimal_standard_states = {1, 2147483646, "1 to 2147483646"};
 
-constexpr const StartStates& start_states(std::int32_t selection) {
-  return selection == 1 ? any_32_bit_value : minimal_standard_states;
+const StartStates& start_states(const generators::Selection& selection) {
+  return generators::with_engine(selection, [](auto engine) -> const StartStates& {
+    return engine.modulus().is_power_of_two() ? any_32_bit_value : minimal_standard_states;
+  });
 }
 
 // One format a line: "u32 (default): floor(u 2^32), ...;\nf64: the double's bits, ...".
@@ -475,7 +481,7 @@ void check_stream_plan(const StreamPlan& plan) {
                                                         "generator takes its start as mcg:A:M:X",
                                                         plan.generator.name));
     }
-    const StartStates& states = start_states(selection);
+    const StartStates& states = start_states(*chosen);
     // The state's 32-bit pattern must be a unit modulo the engine's modulus,
     // as every congruential start is (0 would stay 0).
     const bool unit = generators::with_engine(*chosen, [start](auto engine) {
@@ -528,7 +534,8 @@ void add_stream_command(CLI::App& app, Action& action) {
           },
           help_lines(
               fmt::format("The state to start from (default 1): selection 1 {}, 2 to 4 from {}",
-                          start_states(1).words, start_states(2).words)))
+                          start_states(generators::selections[0]).words,
+                          start_states(generators::selections[1]).words)))
       ->type_name("STATE");
   stream
       .add_option_function<std::string>(

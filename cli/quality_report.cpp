@@ -179,7 +179,9 @@ QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter) {
   if (plan.tests && !report.interrupted) {
     std::vector<battery::BatteryGenerator> generators;
     for (const QualitySubject& subject : plan.subjects) {
-      generators.push_back({subject.name, battery_source(subject, meter)});
+      // An engine that can only step is drawn once, in order, beside the tests.
+      const bool in_order = subject.reference && battery::jumps_by_stepping(*subject.reference);
+      generators.push_back({subject.name, battery_source(subject, meter), in_order});
     }
     const std::vector<battery::BatteryRow> rows = battery::battery_table(*plan.tests);
     report.battery = battery::run_battery(rows, generators, plan.threads, meter);

@@ -24,13 +24,34 @@ namespace cli {
 
 namespace {
 
-// Numbers per write: each block of the stream goes out in one write (256 KiB
-// of words), and the Ctrl-C check comes between writes. Not the timed loop's
-// blocks (cli::numbers_per_block), which are longer.
-constexpr std::size_t numbers_per_write = 1 << 16;
 // The longest text of one number: a double's shortest form has at most 24
 // characters, and the line end follows.
 constexpr std::size_t longest_text = 32;
+
+// Numbers per write: each block of the stream goes out in one write of
+// about 1 MiB (2^18 words, 2^17 doubles, 2^16 lines of text), and the
+// Ctrl-C check comes between writes. Not the timed loop's blocks
+// (cli::numbers_per_block), which are longer.
+template <StreamFormat format>
+constexpr std::size_t numbers_per_write() {
+  if constexpr (format == StreamFormat::f64) return std::size_t{1} << 17;
+  if constexpr (format == StreamFormat::text) return std::size_t{1} << 16;
+  return std::size_t{1} << 18;
+}
+
+// The most bytes a block of numbers_per_write takes.
+template <StreamFormat format>
+constexpr std::size_t block_capacity() {
+  if constexpr (format == StreamFormat::f64) return numbers_per_write<format>() * 8;
+  if constexpr (format == StreamFormat::text) return numbers_per_write<format>() * longest_text;
+  return numbers_per_write<format>() * 4;
+}
+
+// Blocks in flight: one being filled, the others written or waiting, so
+// that a reader that takes the pipe in bursts leaves the drawing running.
+constexpr std::size_t blocks_in_flight = 4;
+// The pipe's buffer asked for: a whole block, where the system allows.
+constexpr std::size_t pipe_bytes = std::size_t{1} << 20;
 
 void put_le32(char* out, std::uint32_t word) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(word >> (8 * i));
@@ -91,10 +112,11 @@ int stopped() {
 
 template <StreamFormat format, generators::Engine Engine>
 int write_stream(Engine& engine, std::optional<std::uint64_t> count) {
-  BlockWriter writer(numbers_per_write * longest_text);
+  support::platform::enlarge_pipe(support::platform::standard_output, pipe_bytes);
+  BlockWriter writer(block_capacity<format>(), blocks_in_flight);
   std::uint64_t left = count.value_or(0);
   for (;;) {
-    std::size_t numbers = numbers_per_write;
+    std::size_t numbers = numbers_per_write<format>();
     if (count) {
       if (left == 0) break;
       if (left < numbers) numbers = static_cast<std::size_t>(left);

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "cli/statistics.hpp"
+#include "cli/text_wrap.hpp"
 
 namespace cli {
 
@@ -33,6 +36,40 @@ std::string outlier_warning(const SelectionSummary& summary, std::size_t odd, bo
          "ending). Give more --warmup runs, or fix the processor's frequency.";
 }
 
+// The runs whose wall time exceeds their CPU time by more than
+// held_up_bound of it (and held_up_least_ns): the process was ready to run
+// and the processor did other work.
+//   wall 25 ms, CPU 10 ms -> held up 2.5 times; wall 10.2 ms, CPU 10 ms -> not.
+std::optional<std::string> held_up_warning(const SelectionSummary& summary,
+                                           const std::vector<TimedRun>& runs) {
+  std::size_t held = 0;
+  double least = 0;
+  double most = 0;
+  for (const TimedRun& run : runs) {
+    const auto wall = static_cast<double>(run.wall_ns);
+    const auto cpu = static_cast<double>(run.cpu_ns);
+    if (wall - cpu <= held_up_least_ns || wall - cpu <= held_up_bound * cpu) continue;
+    const double ratio = cpu > 0 ? wall / cpu : 0;
+    least = held == 0 ? ratio : std::min(least, ratio);
+    most = held == 0 ? ratio : std::max(most, ratio);
+    ++held;
+  }
+  if (held == 0) return std::nullopt;
+  std::string how_long;
+  if (!(least > 0)) {
+    how_long = held == 1 ? "far longer than its CPU time" : "far longer than their CPU time";
+  } else if (held == 1 || fmt::format("{:.1f}", least) == fmt::format("{:.1f}", most)) {
+    how_long = fmt::format("{:.1f} times {} CPU time", most, held == 1 ? "its" : "their");
+  } else {
+    how_long = fmt::format("{:.1f} to {:.1f} times their CPU time", least, most);
+  }
+  return fmt::format(
+      "warning: {} of {} runs of {} took {} in wall time: the machine is shared, and other work "
+      "took the processor while {} ran. Read the CPU column, close other programs, or pin the "
+      "run to an idle core (taskset -c N).",
+      held, runs.size(), row_title(summary), how_long, held == 1 ? "it" : "they");
+}
+
 }  // namespace
 
 std::int64_t suggested_count(double ns_per_number) {
@@ -47,13 +84,39 @@ std::int64_t suggested_count(double ns_per_number) {
   return largest;
 }
 
+std::vector<std::string> warning_lines(std::string_view warning, std::size_t columns) {
+  const std::string text = wrap_words("", "  ", warning, columns);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::vector<std::string> result_warnings(const Results& results) {
   std::vector<std::string> warnings;
   const SelectionSummary* shortest = nullptr;
-  for (const SelectionSummary& summary : results.summaries) {
+  const auto count = static_cast<double>(results.plan.count);
+  for (std::size_t index = 0; index < results.summaries.size(); ++index) {
+    const SelectionSummary& summary = results.summaries[index];
     const Summary& wall = summary.wall;
     if (wall.count == 0) continue;
     if (shortest == nullptr || wall.mean < shortest->wall.mean) shortest = &summary;
+    // Runs too short to measure are judged by that alone: their spread is
+    // the clock's, not the machine's.
+    if (wall.median * count < shortest_useful_run_ns) continue;
+    // Runs that other work held up explain any spread and any outlier.
+    if (index < results.result.selections.size()) {
+      const std::optional<std::string> held_up =
+          held_up_warning(summary, results.result.selections[index].runs);
+      if (held_up) {
+        warnings.push_back(*held_up);
+        continue;
+      }
+    }
     if (wall.slower_outliers > 0) {
       warnings.push_back(outlier_warning(summary, wall.slower_outliers, true));
     }
@@ -72,7 +135,7 @@ std::vector<std::string> result_warnings(const Results& results) {
     }
   }
   if (shortest != nullptr) {
-    const double run_ns = shortest->wall.mean * static_cast<double>(results.plan.count);
+    const double run_ns = shortest->wall.mean * count;
     if (run_ns < shortest_useful_run_ns) {
       warnings.insert(
           warnings.begin(),

@@ -209,6 +209,12 @@ void discard_typed_input();
 // ignore the failure) instead of ending the process. Async-signal-safe.
 void ignore_broken_pipe();
 
+// Asks for `bytes` of buffer in the pipe `handle` writes to, where the
+// system allows it (Linux's F_SETPIPE_SZ, up to its pipe-max-size); nothing
+// for a handle that is not a pipe, or where the system has no such call.
+// Best effort: the pipe keeps its size when refused.
+void enlarge_pipe(int handle, std::size_t bytes);
+
 // A write beyond a file-size limit set for the process fails as a full
 // device instead of ending the process. Called once at start-up.
 void fail_writes_beyond_size_limit();

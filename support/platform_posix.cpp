@@ -232,6 +232,19 @@ void ignore_broken_pipe() {
   ::sigaction(SIGPIPE, &action, nullptr);
 }
 
+void enlarge_pipe(int handle, std::size_t bytes) {
+#if defined(F_SETPIPE_SZ)
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  const int current = ::fcntl(handle, F_GETPIPE_SZ);
+  if (current < 0 || static_cast<std::size_t>(current) >= bytes) return;
+  ::fcntl(handle, F_SETPIPE_SZ, static_cast<int>(bytes));
+#else
+  (void)handle;
+  (void)bytes;
+#endif
+}
+
 void fail_writes_beyond_size_limit() {
   // SIGXFSZ would end the process (with a core dump) before the write could
   // fail with EFBIG.

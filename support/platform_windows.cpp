@@ -531,6 +531,10 @@ void ignore_broken_pipe() {
   // always fails (ERROR_NO_DATA) and never ends the process.
 }
 
+void enlarge_pipe(int, std::size_t) {
+  // An anonymous pipe's buffer is chosen when it is made.
+}
+
 void fail_writes_beyond_size_limit() {
   // Windows sets no file-size limit on a process: nothing to arrange.
 }

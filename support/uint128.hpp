@@ -16,6 +16,27 @@ struct UInt128 {
 // The full product of two 64-bit values.
 UInt128 multiply_64x64(std::uint64_t a, std::uint64_t b);
 
+// The high 64 bits of a b, inline for loops that divide by a constant
+// through its reciprocal: one instruction where the compiler has a 128-bit
+// type, the schoolbook product of 32-bit halves elsewhere.
+//   multiply_high(2^63, 6) -> 3, multiply_high(2^64 - 1, 2^64 - 1) -> 2^64 - 2.
+constexpr std::uint64_t multiply_high(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  return static_cast<std::uint64_t>((static_cast<Wide>(a) * b) >> 64);
+#else
+  const std::uint64_t a_low = a & 0xFFFFFFFFu;
+  const std::uint64_t a_high = a >> 32;
+  const std::uint64_t b_low = b & 0xFFFFFFFFu;
+  const std::uint64_t b_high = b >> 32;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t middle =
+      ((a_low * b_low) >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
+  return a_high * b_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+#endif
+}
+
 // Number of leading zero bits; 128 for zero.
 int count_leading_zeros(UInt128 value);
 

@@ -268,9 +268,11 @@ TEST(Devices, TheNullDeviceIsWrittenDirectly) {
     const ChildResult result = rngcmp({"run", "-s", "1", "-n", "10", "-o", name});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    // Nothing but the warning that so short a run is too short to measure.
+    // Nothing but the warning that so short a run is too short to measure,
+    // in lines of 80 columns.
     EXPECT_EQ(result.err.find("cannot"), std::string::npos) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("rngcmp: warning: a run of selection 1", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find("warning", 20), std::string::npos) << result.err;
     EXPECT_FALSE(fs::is_regular_file(name));
   }
 }

@@ -513,7 +513,10 @@ TEST(CommandLineExports, JsonReadsBackExactly) {
     EXPECT_NEAR(mean, (per_number[0] + per_number[1] + per_number[2]) / 3, 1e-12 * mean);
     EXPECT_TRUE(wall.at("standard_deviation").is_number());
     EXPECT_TRUE(selection.at("cpu_ns_per_number").at("mean").is_number());
-    EXPECT_NEAR(selection.at("numbers_per_second").get<double>(), 1e9 / mean, 1e-6 * (1e9 / mean));
+    // From the median, which a run held up by other work moves least.
+    const double median = per_number[1];
+    EXPECT_NEAR(selection.at("numbers_per_second").get<double>(), 1e9 / median,
+                1e-6 * (1e9 / median));
     EXPECT_GE(selection.at("relative").get<double>(), 1.0);
     EXPECT_GE(selection.at("relative_uncertainty").get<double>(), 0.0);
   }
@@ -543,6 +546,31 @@ TEST(CommandLineExports, CsvShape) {
     EXPECT_EQ(fields[3], "2");  // runs
     for (std::size_t i = 4; i <= 12; ++i) read_double(fields[i]);
   }
+}
+
+// Each standard engine's exact doubles and, right after them, its own
+// outputs alone, named as such and explained under the text's tables; no
+// such row for PCG or the program's selections.
+TEST(CommandLineExports, AStandardEnginesNativeWordsRowFollowsItsDoubles) {
+  const ChildResult csv = rngcmp({"compare", "-n", "1000", "--runs", "2", "-s",
+                                  "std-knuth-b,2,std-ranlux24", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = lines_of(csv.out);
+  ASSERT_EQ(lines.size(), 6u);
+  const char* const names[] = {"std-knuth-b", "std-knuth-b/native", "minstd-int", "std-ranlux24",
+                               "std-ranlux24/native"};
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    EXPECT_EQ(fields_of(lines[row], ',')[1], names[row - 1]) << lines[row];
+  }
+
+  const ChildResult text = rngcmp({"compare", "-n", "1000", "--runs", "2", "-s", "std-ranlux24,2"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n\u21b3 native words "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  \u21b3 native words: std-ranlux24's own outputs alone, one per "
+                          "number; each of its\n    doubles takes 3 and their exact conversion.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nstd-ranlux24/native  "), std::string::npos) << text.out;
 }
 
 TEST(CommandLineExports, MarkdownShape) {

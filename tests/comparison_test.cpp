@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli/compare_command.hpp"
 #include "cli/progress.hpp"
+#include "generators/canonical_double.hpp"
 #include "generators/selections.hpp"
 #include "tests/child_process.hpp"
 #include "tests/generator_choices.hpp"
@@ -30,12 +33,15 @@ using cli::Progress;
 using cli::ProgressMode;
 
 // Records the runs as they begin: "w4.1/2" is warm-up 1 of 2 of selection 4,
-// "r2.3/3" timed run 3 of 3 of selection 2.
+// "r2.3/3" timed run 3 of 3 of selection 2, "rstd-mt19937.1/2" of a
+// reference generator.
 class RunRecorder final : public cli::RunObserver {
  public:
   void begin_run(const cli::GeneratorChoice& generator, bool warmup, int index, int of) override {
-    runs.push_back((warmup ? "w" : "r") + std::to_string(generator.selection()->number) + "." +
-                   std::to_string(index) + "/" + std::to_string(of));
+    const std::string which =
+        generator.is_selection() ? std::to_string(generator.selection()->number) : generator.name;
+    runs.push_back((warmup ? "w" : "r") + which + "." + std::to_string(index) + "/" +
+                   std::to_string(of));
   }
   bool between_blocks(std::int64_t numbers) override {
     numbers_drawn += numbers;
@@ -150,6 +156,71 @@ TEST(Comparison, AnInternalErrorEndsTheCommandWithStatus70AndNoResults) {
             "state\n");
 }
 
+// A standard engine's row of native words draws its outputs alone, one per
+// number, from the engine's start: their extremes and the next output's low
+// 32 bits, as the engine itself gives them; its double's row beside it draws
+// the exact doubles.
+TEST(Comparison, AStandardEnginesNativeWordsBesideItsDoubles) {
+  const cli::ChoiceParse parsed = cli::parse_generator_choice("std-minstd-rand0");
+  ASSERT_TRUE(parsed.choice);
+  const cli::GeneratorChoice& doubles = *parsed.choice;
+  ASSERT_TRUE(cli::is_standard_engine(doubles));
+  const cli::GeneratorChoice words = cli::native_words_of(doubles);
+  EXPECT_EQ(words.name, "std-minstd-rand0/native");
+  EXPECT_EQ(words.label(), "\u21b3 native words");
+  EXPECT_EQ(cli::outputs_per_double(words), 2);
+  EXPECT_EQ(words.description(),
+            "std-minstd-rand0's own outputs alone, one per number; each of its doubles takes 2 "
+            "and their exact conversion");
+
+  const std::int32_t count = 100000;
+  RunRecorder recorder;
+  const ComparisonResult result =
+      cli::run_comparison(ComparisonPlan{{doubles, words}, count, 2, 1}, recorder);
+  ASSERT_EQ(result.selections.size(), 2u);
+
+  std::minstd_rand0 engine;
+  std::uint64_t largest = 0;
+  std::uint64_t smallest = ~std::uint64_t{0};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint64_t output = engine();
+    largest = std::max(largest, output);
+    smallest = std::min(smallest, output);
+  }
+  const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(engine()));
+  ASSERT_TRUE(result.selections[1].outcome);
+  EXPECT_EQ(*result.selections[1].outcome,
+            (driver::RunOutcome{
+                driver::DoubleExtremes{static_cast<double>(largest), static_cast<double>(smallest)},
+                driver::IntegerState{next}}));
+
+  std::minstd_rand0 same;
+  double largest_double = 0.5;
+  double smallest_double = 0.5;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const double u = generators::canonical_double(same);
+    largest_double = std::max(largest_double, u);
+    smallest_double = std::min(smallest_double, u);
+  }
+  ASSERT_TRUE(result.selections[0].outcome);
+  EXPECT_EQ(std::get<driver::DoubleExtremes>(result.selections[0].outcome->extremes),
+            (driver::DoubleExtremes{largest_double, smallest_double}));
+}
+
+// Only the standard engines have a row of native words: PCG's double and a
+// congruential generator's are one output each, scaled.
+TEST(Comparison, NativeWordsOnlyForTheStandardEngines) {
+  for (const char* name : {"std-minstd-rand", "std-mt19937", "std-mt19937-64", "std-ranlux24",
+                           "std-ranlux48", "std-knuth-b"}) {
+    EXPECT_TRUE(cli::is_standard_engine(*cli::parse_generator_choice(name).choice)) << name;
+  }
+  for (const char* name : {"2", "mcg:65539:2147483648", "pcg32"}) {
+    const cli::ChoiceParse parsed = cli::parse_generator_choice(name);
+    if (!parsed.choice) continue;  // a build without PCG
+    EXPECT_FALSE(cli::is_standard_engine(*parsed.choice)) << name;
+  }
+}
+
 TEST(Comparison, SummaryRanksByMeanAndSkipsSelectionsWithoutRuns) {
   const ComparisonPlan plan{choices({1, 2, 3}), 1000, 2, 0};
   ComparisonResult result;
@@ -173,12 +244,31 @@ TEST(Comparison, SummaryRanksByMeanAndSkipsSelectionsWithoutRuns) {
   EXPECT_EQ(summaries[1].label, "PARK double/int");
 }
 
-TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMeans) {
-  // Per number: selection 1 runs 4 and 6 ns (mean 5, sd sqrt 2), selection
-  // 2 runs 1 and 3 ns (mean 2, sd sqrt 2), selection 3 one run. The ratio
-  // 5 / 2 = 2.5; the relative uncertainties of the means are
-  // sqrt(2) / (sqrt(2) 5) = 0.2 and sqrt(2) / (sqrt(2) 2) = 0.5, so
-  // u = 2.5 sqrt(0.2^2 + 0.5^2) = 2.5 sqrt(0.29) = 1.3462912...
+// A run that other work held up moves the mean, not the median: the
+// relative time and the numbers per second come from the medians.
+TEST(Comparison, RelativeSpeedAndRateFromTheMedians) {
+  const ComparisonPlan plan{choices({1, 2}), 1000, 5, 0};
+  ComparisonResult result;
+  result.selections = {cli::selection_row(choice(1)), cli::selection_row(choice(2))};
+  // Selection 1: 1, 1, 1, 1 and 9 ns per number (median 1, mean 2.6);
+  // selection 2: 2 ns every run.
+  result.selections[0].runs = {
+      {1000, 1000}, {1000, 1000}, {9000, 1000}, {1000, 1000}, {1000, 1000}};
+  result.selections[1].runs.assign(5, cli::TimedRun{2000, 2000});
+  const auto summaries = cli::summarise_comparison(plan, result);
+  EXPECT_DOUBLE_EQ(summaries[0].wall.mean, 2.6);
+  EXPECT_EQ(summaries[0].relative, 1.0);  // the fastest by its median
+  EXPECT_EQ(summaries[0].numbers_per_second, 1e9);
+  EXPECT_EQ(summaries[1].relative, 2.0);
+  EXPECT_EQ(summaries[1].numbers_per_second, 5e8);
+}
+
+TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMedians) {
+  // Per number: selection 1 runs 4 and 6 ns (median 5, sd sqrt 2),
+  // selection 2 runs 1 and 3 ns (median 2, sd sqrt 2), selection 3 one run.
+  // The ratio 5 / 2 = 2.5; the relative uncertainties of the medians are
+  // k sqrt(2) / (sqrt(2) 5) = 0.2 k and k sqrt(2) / (sqrt(2) 2) = 0.5 k with
+  // k = sqrt(pi / 2), so u = 2.5 k sqrt(0.29) = 1.6873257961...
   const ComparisonPlan plan{choices({1, 2, 3}), 1, 2, 0};
   ComparisonResult result;
   result.selections = {cli::selection_row(choice(1)), cli::selection_row(choice(2)),
@@ -189,7 +279,7 @@ TEST(Comparison, RelativeSpeedCarriesTheUncertaintyOfBothMeans) {
   const auto summaries = cli::summarise_comparison(plan, result);
   EXPECT_DOUBLE_EQ(summaries[0].relative, 2.5);
   EXPECT_TRUE(summaries[0].relative_uncertainty_known);
-  EXPECT_NEAR(summaries[0].relative_uncertainty, 1.3462912017836259, 1e-12);
+  EXPECT_NEAR(summaries[0].relative_uncertainty, 1.6873257961388932, 1e-12);
   // The fastest is the reference: exactly 1, known exactly.
   EXPECT_EQ(summaries[1].relative, 1.0);
   EXPECT_TRUE(summaries[1].relative_uncertainty_known);

@@ -25,6 +25,7 @@
 #include "cli/generator_choice.hpp"
 #include "cli/progress.hpp"
 #include "cli/result_texts.hpp"
+#include "cli/text_wrap.hpp"
 #include "cli/utf8.hpp"
 #include "cli/warnings.hpp"
 #include "tests/generator_choices.hpp"
@@ -143,8 +144,12 @@ TEST(Exports, CsvColumnsHoldTheirOwnValues) {
   EXPECT_EQ(at(0, "relative"), "1");
   EXPECT_EQ(at(0, "relative_uncertainty"), "0");
   EXPECT_EQ(at(1, "relative"), "2");
-  // 2 x the relative uncertainty of selection 1's mean, sqrt(2.5) / (sqrt(5) 3) = sqrt(0.5) / 3.
-  EXPECT_EQ(at(1, "relative_uncertainty").substr(0, 10), "0.47140452");
+  // 2 x the relative uncertainty of selection 1's median,
+  // sqrt(pi / 2) sqrt(2.5) / (sqrt(5) 3) = sqrt(pi / 2) sqrt(0.5) / 3.
+  EXPECT_EQ(at(1, "relative_uncertainty").substr(0, 10), "0.59081795");
+  // From the medians: selection 3's is 10 ns (its mean 14).
+  EXPECT_EQ(at(2, "relative"), "3.3333333333333335");
+  EXPECT_EQ(at(2, "numbers_per_second"), "1e+08");
   EXPECT_EQ(at(2, "mean_ns"), "14");
   EXPECT_EQ(at(2, "median_ns"), "10");
   EXPECT_EQ(at(2, "min_ns"), "9.9");
@@ -525,6 +530,102 @@ TEST(Warnings, OnlyWhenRunsAreFarAndTheDifferenceMatters) {
     for (std::size_t i = 0; i < warnings.size(); ++i) {
       EXPECT_EQ(warnings[i].substr(0, c.starts[i].size()), c.starts[i]) << warnings[i];
     }
+  }
+}
+
+// A result of one selection from runs given as {wall ns, CPU ns} per number,
+// 2e6 numbers a run.
+Results timed_runs_of(const std::vector<std::pair<double, double>>& ns) {
+  constexpr std::int32_t count = 2000000;
+  Results results;
+  results.plan = cli::ComparisonPlan{choices({2}), count, static_cast<int>(ns.size()), 0};
+  results.result.selections = {cli::selection_row(choice(2))};
+  for (const auto& [wall, cpu] : ns) {
+    results.result.selections[0].runs.push_back(
+        {static_cast<std::int64_t>(wall * count), static_cast<std::int64_t>(cpu * count)});
+  }
+  results.summaries = cli::summarise_comparison(results.plan, results.result);
+  return results;
+}
+
+TEST(Warnings, WallTimeWellAboveCpuTimeNamesTheSharedMachine) {
+  const struct {
+    const char* why;
+    std::vector<std::pair<double, double>> ns;
+    std::vector<std::string> warnings;  // whole, in order
+  } cases[] = {
+      {"wall within a few per cent of CPU", {{5.9, 5.8}, {5.8, 5.8}, {6.0, 5.8}}, {}},
+      {"one run 2.5 times its CPU time",
+       {{5.8, 5.8}, {14.5, 5.8}, {5.8, 5.8}},
+       {"warning: 1 of 3 runs of selection 2 (PARK double/int) took 2.5 times its CPU time in "
+        "wall time: the machine is shared, and other work took the processor while it ran. Read "
+        "the CPU column, close other programs, or pin the run to an idle core (taskset -c N)."}},
+      // The held-up runs are also outliers and spread the set: the one
+      // cause is named, not a change of the processor's speed as well.
+      {"three runs 2.2 to 4 times their CPU time among agreeing ones",
+       {{5.8, 5.8}, {5.81, 5.8}, {12.76, 5.8}, {5.79, 5.8}, {23.2, 5.8}, {5.8, 5.8}, {17.4, 5.8}},
+       {"warning: 3 of 7 runs of selection 2 (PARK double/int) took 2.2 to 4.0 times their CPU "
+        "time in wall time: the machine is shared, and other work took the processor while they "
+        "ran. Read the CPU column, close other programs, or pin the run to an idle core "
+        "(taskset -c N)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(cli::result_warnings(timed_runs_of(c.ns)), c.warnings);
+  }
+}
+
+// Runs under 10 ms are judged by that alone: their spread and their
+// outliers are the clock's, and no second warning blames the machine.
+TEST(Warnings, ShortRunsGetOneWarningOnly) {
+  const std::vector<std::string> warnings =
+      cli::result_warnings(runs_of({1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 3.0, 5.0}, 1000));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].substr(0, 40), "warning: a run of selection 2 (PARK doub");
+}
+
+// Laid out in lines of the width given, broken between words, one line
+// where a warning fits.
+TEST(Warnings, WrappedBetweenWordsOneLineWhereTheyFit) {
+  const std::string short_warning = "warning: a short one that fits.";
+  EXPECT_EQ(cli::warning_lines(short_warning, 72), std::vector<std::string>{short_warning});
+  const std::string long_warning =
+      "warning: a run of selection 2 (PARK double/int) lasts 0.0058 ms, under 10 ms, where the "
+      "clock's resolution and the start of the run weigh in its time. Give a larger count, e.g. "
+      "-n 2000000.";
+  const std::vector<std::string> lines = cli::warning_lines(long_warning, 72);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "warning: a run of selection 2 (PARK double/int) lasts 0.0058 ms, under",
+                       "  10 ms, where the clock's resolution and the start of the run weigh in",
+                       "  its time. Give a larger count, e.g. -n 2000000."}));
+  for (const std::string& warning : cli::result_warnings(
+           timed_runs_of({{5.8, 5.8}, {14.5, 5.8}, {5.8, 5.8}, {5.8, 5.8}, {5.8, 5.8}}))) {
+    for (const std::string& line : cli::warning_lines(warning, 72)) {
+      EXPECT_LE(cli::text_width(line), 72u) << line;
+      EXPECT_NE(line.back(), ' ') << line;
+    }
+  }
+}
+
+TEST(TextWrap, BetweenWordsWithHangingLines) {
+  const struct {
+    const char* first;
+    const char* rest;
+    const char* text;
+    std::size_t columns;
+    const char* wrapped;
+  } cases[] = {
+      {"", "  ", "warning: a b c", 12, "warning: a b\n  c\n"},
+      {"", "  ", "fits exactly", 12, "fits exactly\n"},
+      {"", "  ", "", 12, "\n"},
+      {"", "  ", "one  two   three", 80, "one two three\n"},  // runs of blanks count as one
+      {"", "  ", "averyveryverylongword next", 8, "averyveryverylongword\n  next\n"},
+      // "±" and "↳" are one column each, two and three bytes.
+      {"", "", "\u00b1\u00b1\u00b1 \u21b3\u21b3", 6, "\u00b1\u00b1\u00b1 \u21b3\u21b3\n"},
+      {"> ", "  ", "a b c d", 5, "> a b\n  c d\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::wrap_words(c.first, c.rest, c.text, c.columns), c.wrapped) << c.text;
   }
 }
 

@@ -3,10 +3,15 @@
 // failing where they must.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <span>
 #include <vector>
 
 #include "battery/battery.hpp"
+#include "battery/reference_source.hpp"
+#include "battery/word_feed.hpp"
+#include "generators/reference_engines.hpp"
 
 namespace {
 
@@ -114,6 +119,88 @@ TEST(Battery, WorkerFailureReachesTheCaller) {
       {"RANPI", battery::selection_source(generators::selections[1])},
       {"broken", [](std::uint64_t) { return std::make_unique<FailingSource>(); }}};
   EXPECT_THROW(battery::run_battery(small_table(), generators, 4), std::runtime_error);
+}
+
+// Engines drawn once, in order, by a thread of their own: the same results
+// as placing a source at every job's start, on any number of threads, and
+// the rows past the feed's chunk size and window (the birthday row's
+// 300 x 2^11 numbers span many chunks, the frequency row many jobs).
+TEST(Battery, EnginesDrawnInOrderGiveTheSameResults) {
+  const auto rows = small_table();
+  for (const generators::Reference& engine : {generators::Reference{generators::StdMt19937{}},
+                                              generators::Reference{generators::StdKnuthB{}},
+                                              generators::Reference{generators::StdRanlux24{}}}) {
+    ASSERT_TRUE(battery::jumps_by_stepping(engine));
+    const std::vector<battery::BatteryGenerator> placed{
+        {"placed", battery::reference_source(engine), false},
+        {"RANPI", battery::selection_source(generators::selections[1]), false}};
+    const std::vector<battery::BatteryGenerator> in_order{
+        {"in order", battery::reference_source(engine), true},
+        {"RANPI", battery::selection_source(generators::selections[1]), false}};
+    const auto expected = battery::run_battery(rows, placed, 3);
+    EXPECT_TRUE(expected.complete);
+    for (const unsigned threads : {1u, 2u, 7u}) {
+      SCOPED_TRACE(threads);
+      const auto report = battery::run_battery(rows, in_order, threads);
+      EXPECT_TRUE(report.complete);
+      expect_same(expected, report);
+    }
+  }
+  EXPECT_FALSE(battery::jumps_by_stepping(generators::Reference{generators::StdMinstdRand0{}}));
+  EXPECT_FALSE(battery::jumps_by_stepping(generators::Reference{generators::Pcg32{}}));
+}
+
+// A stop while the feed runs ahead of the tests (or they wait for it) ends
+// the battery, with nothing counted from words it did not give.
+TEST(Battery, EnginesDrawnInOrderStopWhenAsked) {
+  const auto rows = small_table();
+  const std::vector<battery::BatteryGenerator> in_order{
+      {"in order", battery::reference_source(generators::Reference{generators::StdMt19937{}}),
+       true}};
+  for (const std::uint64_t stop_after :
+       {std::uint64_t{0}, std::uint64_t{1} << 16, std::uint64_t{1} << 20}) {
+    CountingMeter meter(stop_after);
+    const auto report = battery::run_battery(rows, in_order, 4, &meter);
+    EXPECT_FALSE(report.complete) << stop_after;
+    EXPECT_FALSE(report.results.back()[0].has_value()) << stop_after;
+  }
+}
+
+// The feed alone: stretches read in any order of their readers' threads,
+// each exactly its words of the sequence, one given up half-read without
+// holding the others back.
+TEST(WordFeed, EachStretchItsOwnWords) {
+  const generators::Reference engine{generators::StdMt19937{}};
+  const std::vector<std::uint64_t> lengths{5, battery::chunk_words * 3 + 7, 1,
+                                           battery::chunk_words * battery::window_chunks * 2,
+                                           battery::chunk_words};
+  std::vector<std::uint32_t> sequence;
+  {
+    auto source = battery::reference_source(engine)(0);
+    std::uint64_t total = 0;
+    for (const std::uint64_t length : lengths) total += length;
+    sequence.resize(total);
+    source->fill(sequence);
+  }
+  battery::WordFeed feed(battery::reference_source(engine)(0), lengths, {});
+  std::uint64_t start = 0;
+  for (std::size_t stretch = 0; stretch < lengths.size(); ++stretch) {
+    auto reader = feed.reader(stretch);
+    // The fourth is given up after a few words; the others read whole, in
+    // pieces of 1000.
+    const std::uint64_t read = stretch == 3 ? 10 : lengths[stretch];
+    std::vector<std::uint32_t> words(read);
+    for (std::uint64_t done = 0; done < read;) {
+      const std::uint64_t piece = std::min<std::uint64_t>(1000, read - done);
+      reader->fill(std::span<std::uint32_t>(words.data() + done, piece));
+      done += piece;
+    }
+    for (std::uint64_t i = 0; i < read; ++i) {
+      ASSERT_EQ(words[i], sequence[start + i]) << stretch << " " << i;
+    }
+    start += lengths[stretch];
+  }
+  EXPECT_FALSE(feed.stopped());
 }
 
 // Each level draws more than the one before, and the large one no more than

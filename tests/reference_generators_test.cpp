@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <boost/multiprecision/cpp_int.hpp>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@
 namespace {
 
 using boost::multiprecision::cpp_int;
+using boost::multiprecision::uint256_t;
 using generators::CongruentialParameters;
 using generators::ParametricMcg;
 
@@ -455,6 +458,202 @@ TEST(CanonicalDouble, NearestQuotientAndScaledCases) {
         << s.high << " " << s.low;
   }
 }
+
+// The double nearest to numerator / denominator, computed apart from the
+// program in 256-bit integers: the significand q = round(n 2^e / d), ties
+// to even, on the scale e that puts n 2^e / d in [2^52, 2^53), then q 2^-e;
+// a quotient that rounds to 1 gives 1 - 2^-53, as the canonical double
+// does. Requires numerator < denominator < 2^127.
+double expected_canonical(const uint256_t& numerator, const uint256_t& denominator) {
+  if (numerator == 0) return 0.0;
+  int e = 52 + static_cast<int>(msb(denominator)) - static_cast<int>(msb(numerator));
+  const uint256_t lowest = denominator << 52;
+  while ((numerator << e) < lowest) ++e;
+  while ((numerator << e) >= (lowest << 1)) --e;
+  const uint256_t scaled = numerator << e;
+  uint256_t q = scaled / denominator;
+  const uint256_t remainder = scaled - q * denominator;
+  if (2 * remainder > denominator || (2 * remainder == denominator && (q & 1) != 0)) ++q;
+  const double u = std::ldexp(static_cast<double>(q.convert_to<std::uint64_t>()), -e);
+  return u < 1.0 ? u : generators::largest_below_one;
+}
+
+// S and R^k of an engine's next k outputs, in 256-bit integers.
+template <typename Engine>
+std::pair<uint256_t, uint256_t> canonical_fraction(Engine& engine) {
+  constexpr auto shape = generators::canonical_shape<Engine>();
+  const uint256_t range = shape.range == 0 ? uint256_t(1) << 64 : uint256_t(shape.range);
+  uint256_t sum = 0;
+  uint256_t place = 1;
+  for (int k = 0; k < shape.outputs; ++k) {
+    sum += uint256_t(static_cast<std::uint64_t>(engine() - Engine::min())) * place;
+    place *= range;
+  }
+  return {sum, place};
+}
+
+// Long prefixes of every standard engine from its default seed: each double
+// bit for bit as the independent computation gives it. Between them they
+// cover every path of the rounding: the low significand estimate that the
+// remainder corrects (some 1 in 500 quotients), the carry of a rounding
+// into the next binade, sums of 64 to 96 bits and their sticky bits.
+TEST(CanonicalDouble, LongPrefixesAgainstMultiprecision) {
+  const auto check = [](auto engine, int count) {
+    using Engine = decltype(engine);
+    Engine theirs = engine;
+    for (int i = 0; i < count; ++i) {
+      const auto [sum, denominator] = canonical_fraction(theirs);
+      const double u = generators::canonical_double(engine);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(u),
+                std::bit_cast<std::uint64_t>(expected_canonical(sum, denominator)))
+          << std::hexfloat << u << " at double " << i;
+    }
+    ASSERT_TRUE(engine == theirs);
+  };
+  check(std::minstd_rand0{}, 1000000);
+  check(std::minstd_rand{}, 1000000);
+  check(std::knuth_b{}, 1000000);
+  check(std::mt19937{}, 1000000);
+  check(std::mt19937_64{}, 1000000);
+  check(std::ranlux24{}, 200000);
+  check(std::ranlux48{}, 100000);
+}
+
+// The sums at the edges of minstd's range, R = 2147483646, R^2 = D: S = 0,
+// the smallest and largest sums, the sums either side of every power of two
+// times D (the binades' edges), and the sums nearest the midpoints between
+// doubles (where the rounding decides), as the engine's two outputs.
+TEST(CanonicalDouble, EdgesOfMinstdsRange) {
+  using Minstd = ScriptedEngine<std::minstd_rand0>;
+  const std::uint64_t range = 2147483646;
+  const uint256_t denominator = uint256_t(range) * range;
+  std::vector<uint256_t> sums = {0,
+                                 1,
+                                 2,
+                                 3,
+                                 denominator - 1,
+                                 denominator - 2,
+                                 denominator / 2,
+                                 denominator / 2 - 1,
+                                 denominator / 2 + 1};
+  for (int power = 1; power <= 61; ++power) {
+    const uint256_t edge = denominator >> power;  // D 2^-power, rounded down
+    for (int k = 0; k <= 2; ++k) sums.push_back(edge - 1 + k);
+  }
+  // Midpoints: (2j + 1) 2^-(54 + b) D for sample j on binades b, and the
+  // sums next to them.
+  std::mt19937_64 source(71);
+  for (int binade = 0; binade <= 60; binade += 3) {
+    for (int i = 0; i < 20; ++i) {
+      const uint256_t odd = (uint256_t(source() >> 11) | (uint256_t(1) << 52)) * 2 + 1;
+      const uint256_t midpoint = (odd * denominator) >> (54 + binade);
+      for (int k = 0; k <= 3; ++k) {
+        if (midpoint - 1 + k < denominator) sums.push_back(midpoint - 1 + k);
+      }
+    }
+  }
+  for (const uint256_t& sum : sums) {
+    const auto low = static_cast<std::uint_fast32_t>((sum % range).convert_to<std::uint64_t>());
+    const auto high = static_cast<std::uint_fast32_t>((sum / range).convert_to<std::uint64_t>());
+    Minstd engine{{low + 1, high + 1}};
+    EXPECT_EQ(generators::canonical_double(engine), expected_canonical(sum, denominator))
+        << "S = " << sum;
+  }
+}
+
+// The reciprocal against 2^(g+62) / d in exact integers, for the divisors
+// at the ends of the range and the standard engines' own.
+TEST(CanonicalDouble, ExactDivisors) {
+  const std::uint64_t divisors[] = {1,
+                                    2,
+                                    3,
+                                    4,
+                                    7,
+                                    2147483647,
+                                    4611686009837453316u,  // minstd's R^2
+                                    std::uint64_t{1} << 62,
+                                    (std::uint64_t{1} << 62) + 1,
+                                    (std::uint64_t{1} << 63) - 1};
+  for (const std::uint64_t d : divisors) {
+    const generators::ExactDivisor divisor = generators::exact_divisor(d);
+    EXPECT_EQ(divisor.value, d);
+    EXPECT_EQ(divisor.width, std::bit_width(d));
+    EXPECT_EQ(cpp_int(divisor.reciprocal), (cpp_int(1) << (divisor.width + 62)) / d) << d;
+  }
+}
+
+// The quotients at the ends of the divisors' range, where the remainder's
+// arithmetic modulo 2^64 has the least room: d near 2^63, n near d.
+TEST(CanonicalDouble, NearestQuotientAtTheEnds) {
+  const std::uint64_t divisors[] = {2,
+                                    3,
+                                    5,
+                                    (std::uint64_t{1} << 62) - 1,
+                                    std::uint64_t{1} << 62,
+                                    (std::uint64_t{1} << 63) - 25,
+                                    (std::uint64_t{1} << 63) - 1};
+  for (const std::uint64_t d : divisors) {
+    for (const std::uint64_t n : {std::uint64_t{1}, d / 3, d / 2, d / 2 + 1, d - 2, d - 1}) {
+      if (n == 0 || n >= d) continue;
+      EXPECT_TRUE(is_nearest(generators::nearest_quotient(n, d), cpp_int(n), cpp_int(d)))
+          << n << " / " << d;
+    }
+  }
+}
+
+// The words and significands the rounding is built of, by their bits.
+TEST(CanonicalDouble, WordsAndSignificands) {
+  const std::uint64_t two52 = std::uint64_t{1} << 52;
+  EXPECT_EQ(generators::from_significand(two52, 0), 1.0);
+  EXPECT_EQ(generators::from_significand(2 * two52, -1), 1.0);  // a rounding's carry
+  EXPECT_EQ(generators::from_significand(2 * two52 - 1, -1), generators::largest_below_one);
+  EXPECT_EQ(generators::from_significand(two52 + 1, -1022), 0x1.0000000000001p-1022);
+
+  EXPECT_EQ(generators::nearest_scaled_word(0, 64), 0.0);
+  EXPECT_EQ(generators::nearest_scaled_word(1, 64), 0x1p-64);
+  EXPECT_EQ(generators::nearest_scaled_word(~std::uint64_t{0}, 64), 1.0);   // rounds up to 1
+  EXPECT_EQ(generators::nearest_scaled_word(0x0020000000000001, 54), 0.5);  // a tie, to even
+  EXPECT_EQ(generators::nearest_scaled_word(0x0020000000000003, 54), 0x1.0000000000002p-1);
+  EXPECT_EQ(generators::nearest_scaled_word(0xFFFFFFFFFFFFFC00, 64), 1.0);  // a tie, up to even
+  EXPECT_EQ(generators::nearest_scaled_word(0xFFFFFFFFFFFFFBFF, 64), generators::largest_below_one);
+  EXPECT_EQ(generators::nearest_scaled_word(0xFFFFFFFFFFFFF400, 64), 0x1.ffffffffffffep-1);
+  EXPECT_EQ(generators::nearest_scaled_word(0x8000000000000C00, 64), 0x1.0000000000002p-1);
+  EXPECT_EQ(generators::nearest_scaled_word(0x8000000000000BFF, 64), 0x1.0000000000001p-1);
+  // The bits below a wider sum's top 64 decide a tie of those 64: 2^-1 +
+  // 2^-54 is a tie (to even, 2^-1), 2^-1 + 2^-54 + 2^-72 is not.
+  EXPECT_EQ(generators::nearest_scaled(1, 0x0000000000000400, 72), 0x1p-8);
+  EXPECT_EQ(generators::nearest_scaled(0x80, 0x0000000000040000, 72), 0x1p-1);
+  EXPECT_EQ(generators::nearest_scaled(0x80, 0x0000000000040001, 72), 0x1.0000000000001p-1);
+  EXPECT_EQ(generators::nearest_scaled(0x80, 0x00000000000C0000, 72), 0x1.0000000000002p-1);
+}
+
+#if defined(FE_TOWARDZERO) && defined(FE_UPWARD) && defined(FE_DOWNWARD)
+// The doubles are integer arithmetic throughout: under every rounding mode
+// the same bits as under rounding to nearest.
+TEST(CanonicalDouble, SameUnderEveryRoundingMode) {
+  const auto draws = [] {
+    std::vector<double> numbers;
+    std::minstd_rand0 minstd;
+    std::mt19937 twister;
+    std::ranlux24 ranlux;
+    for (int i = 0; i < 20000; ++i) {
+      numbers.push_back(generators::canonical_double(minstd));
+      numbers.push_back(generators::canonical_double(twister));
+      numbers.push_back(generators::canonical_double(ranlux));
+      numbers.push_back(generators::nearest_quotient(static_cast<std::uint64_t>(i) * 40503 + 1,
+                                                     (std::uint64_t{1} << 62) + 12345));
+    }
+    return numbers;
+  };
+  const std::vector<double> nearest = draws();
+  for (const int mode : {FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    const std::vector<double> numbers = draws();
+    std::fesetround(FE_TONEAREST);
+    ASSERT_EQ(numbers, nearest) << "rounding mode " << mode;
+  }
+}
+#endif
 
 TEST(CanonicalDouble, NearestQuotientRandomAgainstExact) {
   std::mt19937_64 source(20240601);

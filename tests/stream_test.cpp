@@ -259,9 +259,10 @@ TEST(CompareReferences, RowsBesideTheFourWithTheStreamsExtremes) {
               "2,std-mt19937,mcg:65539:2147483648", "--format", "csv", "--progress", "never"});
   ASSERT_EQ(result.status, 0) << result.err;
   // One row per generator, in the order given: the selection's number, or
-  // nothing for a reference, then its name.
-  const std::vector<std::string> expected_starts = {"2,minstd-int,", ",std-mt19937,",
-                                                    ",mcg:65539:2147483648:1,"};
+  // nothing for a reference, then its name; a standard engine's native
+  // words right after it.
+  const std::vector<std::string> expected_starts = {
+      "2,minstd-int,", ",std-mt19937,", ",std-mt19937/native,", ",mcg:65539:2147483648:1,"};
   std::vector<std::string> rows;
   std::size_t position = result.out.find('\n') + 1;  // after the header
   while (position < result.out.size()) {

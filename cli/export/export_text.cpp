@@ -6,6 +6,8 @@
 
 #include "cli/export/exports.hpp"
 #include "cli/result_texts.hpp"
+#include "cli/text_wrap.hpp"
+#include "cli/warnings.hpp"
 
 namespace cli {
 
@@ -69,6 +71,15 @@ std::string export_text(const Results& results) {
                         summary.wall.outliers, relative_text(summary));
   }
 
+  // What a standard engine's row of native words is, under the tables.
+  bool noted = false;
+  for (const SelectionRuns& row : results.result.selections) {
+    if (!row.name.ends_with("/native")) continue;
+    text += wrap_words(noted ? "  " : "\n  ", "    ",
+                       row_name(row.selection, row.label) + ": " + row.description + ".");
+    noted = true;
+  }
+
   text += "\nExtremes and final state, the same in every run:\n";
   // The selections by number in four columns; a reference generator by its
   // name, the column widened to the longest name and two blanks. A reference
@@ -90,6 +101,13 @@ std::string export_text(const Results& results) {
                         row.selection == 0 ? row.name : fmt::format("{}", row.selection), first,
                         outcome.largest, outcome.smallest,
                         word ? fmt::format("next word {}", *word) : outcome.state);
+  }
+
+  // The warnings, as on standard error, each in lines of 80 columns.
+  const std::vector<std::string> warnings = result_warnings(results);
+  if (!warnings.empty()) text += "\n";
+  for (const std::string& warning : warnings) {
+    for (const std::string& line : warning_lines(warning, text_columns)) text += line + "\n";
   }
   return text;
 }

@@ -139,6 +139,8 @@ void fail_writes_beyond_size_limit() {}
 std::int64_t process_cpu_time_ns() {
   return 0;
 }
+
+void enlarge_pipe(int, std::size_t) {}
 void watch_for_interrupt() {}
 bool interrupt_requested() {
   return false;
