@@ -9,10 +9,12 @@ namespace cli {
 namespace {
 
 // Digits of `base` (10 or 16) making a number below 2^64, or nothing: none
-// at all, another character, or too many for 64 bits (`overflow` set).
+// at all, another character anywhere, or digits alone but too many for 64
+// bits (`overflow` set only then: "99999999999999999999x" is no number).
 std::optional<std::uint64_t> digits(std::string_view text, unsigned base, bool& overflow) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
+  bool too_many = false;
   for (const char c : text) {
     unsigned digit = 0;
     if (c >= '0' && c <= '9') {
@@ -24,11 +26,15 @@ std::optional<std::uint64_t> digits(std::string_view text, unsigned base, bool& 
     } else {
       return std::nullopt;
     }
-    if (value > (UINT64_MAX - digit) / base) {
-      overflow = true;
-      return std::nullopt;
+    if (too_many || value > (UINT64_MAX - digit) / base) {
+      too_many = true;
+      continue;
     }
     value = value * base + digit;
+  }
+  if (too_many) {
+    overflow = true;
+    return std::nullopt;
   }
   return value;
 }
@@ -52,9 +58,13 @@ ParameterNumber parse_parameter_number(std::string_view text) {
     // 2^31 -> 2147483648, 2^31-1 -> 2147483647
     const std::string_view rest = text.substr(2);
     const std::size_t minus = rest.find('-');
-    const std::optional<std::uint64_t> k = digits(rest.substr(0, minus), 10, overflow);
+    bool k_overflow = false;
+    bool c_overflow = false;
+    const std::optional<std::uint64_t> k = digits(rest.substr(0, minus), 10, k_overflow);
     std::optional<std::uint64_t> c = std::uint64_t{0};
-    if (minus != std::string_view::npos) c = digits(rest.substr(minus + 1), 10, overflow);
+    if (minus != std::string_view::npos) c = digits(rest.substr(minus + 1), 10, c_overflow);
+    // Too large only where both are digits: "2^99999999999999999999-x" is no number.
+    if ((k || k_overflow) && (c || c_overflow)) overflow = k_overflow || c_overflow;
     if (k && c) {
       if (*k > 63 && !(*k == 64 && *c >= 1)) return too_large();
       // 2^64 - c for c >= 1 fits; so does every 2^k - c with c <= 2^k.

@@ -70,6 +70,11 @@ TEST(ParameterNumber, Errors) {
       {"2^65-1", "'2^65-1' is larger than 2^64-1"},
       {"18446744073709551616", "'18446744073709551616' is larger than 2^64-1"},
       {"0x10000000000000000", "'0x10000000000000000' is larger than 2^64-1"},
+      // Digits too many for 64 bits, then a character that is none: no number.
+      {"99999999999999999999x", "'99999999999999999999x' " + forms},
+      {"0x10000000000000000g", "'0x10000000000000000g' " + forms},
+      {"2^99999999999999999999-x", "'2^99999999999999999999-x' " + forms},
+      {"2^x-99999999999999999999", "'2^x-99999999999999999999' " + forms},
   };
   for (const auto& c : cases) {
     const cli::ParameterNumber number = cli::parse_parameter_number(c.text);

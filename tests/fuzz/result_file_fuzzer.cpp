@@ -4,7 +4,10 @@
 // The whole input is the file. It is refused with a ResultFormatError, and
 // with nothing else, or it is read; a result read renders in every format,
 // and its JSON is a fixed point: read back, it gives the same result, whose
-// every export is the same bytes again.
+// every export is the same bytes again. Whatever the strings in the file, no
+// export but the JSON holds a control character other than its line ends (a
+// terminal would take it as a command), the CSV has one record per row and
+// the Markdown table one cell per column.
 
 #include <array>
 #include <cstdint>
@@ -87,6 +90,20 @@ std::size_t markdown_cells(std::string_view row) {
   return pipes - 1;
 }
 
+// The first control character of `text` other than LF: C0, DEL, or C1
+// (U+0080 to U+009F, in UTF-8 0xC2 then 0x80 to 0x9F); npos when none.
+std::size_t control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return i;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 void check_csv(const std::string& csv, std::size_t rows) {
   const std::vector<std::size_t> records = csv_records(csv);
   require(records.size() == rows + 1, "a CSV with other than one record per row",
@@ -128,6 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             formats[i]);
   }
 
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i] == cli::ExportFormat::json) continue;
+    require(control_character(rendered[i]) == std::string_view::npos,
+            "a control character in an export", formats[i]);
+  }
   check_csv(rendered[1], results.summaries.size());
   check_markdown(rendered[3]);
 
