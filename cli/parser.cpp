@@ -29,6 +29,7 @@
 #if RNGCMP_QUALITY_COMMAND
 #include "cli/quality_command.hpp"
 #include "cli/quality_report.hpp"
+#include "quality/verdict.hpp"
 #endif
 
 namespace cli {
@@ -771,7 +772,8 @@ void add_quality_command(CLI::App& app, Action& action) {
                              "above 1 - {:g} fails,\none outside [{:g}, 1 - {:g}] is "
                              "suspect.",
                              battery::fail_threshold, battery::fail_threshold,
-                             battery::suspect_threshold, battery::suspect_threshold));
+                             battery::suspect_threshold, battery::suspect_threshold) +
+                 "\n\n" + wrapped(quality::rating_thresholds_note(), 74));
   command.callback([options, &action] {
     complete_plan(*options);
     action = [options] { return quality_command(options->plan, options->output); };

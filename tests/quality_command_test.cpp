@@ -483,6 +483,12 @@ void check_csv(const std::string& text) {
   }
   EXPECT_EQ(nu_squared, 1);
   EXPECT_EQ(gap_rows, 6 * 4);
+  // The ratings' thresholds stand beside the ratings.
+  for (const char* row :
+       {"\n,,ratings,good_from,,0.75\n", "\n,,ratings,fair_from,,0.5\n",
+        "\n,,ratings,poor_from,,0.1\n", "\n,,ratings,too_small_below_period,,16777216\n"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
 }
 
 void check_markdown(const std::string& text) {

@@ -102,6 +102,16 @@ std::string quality_csv(const QualityReport& report) {
       }
     }
   }
+  // The thresholds the spectral test's ratings come from, beside them.
+  bool analysed = false;
+  for (const QualityEntry& entry : report.entries) analysed |= entry.analysis.has_value();
+  if (analysed) {
+    rows.add(QualitySubject{}, "ratings", "good_from", "", quality::good_figure_of_merit);
+    rows.add(QualitySubject{}, "ratings", "fair_from", "", quality::fair_figure_of_merit);
+    rows.add(QualitySubject{}, "ratings", "poor_from", "", quality::poor_figure_of_merit);
+    rows.add(QualitySubject{}, "ratings", "too_small_below_period", "",
+             quality::smallest_judged_period);
+  }
   if (report.interrupted) rows.add(QualitySubject{}, "status", "interrupted", "", 1);
   return rows.text_;
 }

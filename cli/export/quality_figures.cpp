@@ -37,13 +37,13 @@ std::string interrupted_note(const QualityReport& report) {
   return report.interrupted ? "Interrupted: only what finished before Ctrl-C is shown." : "";
 }
 
-std::string thresholds_note() {
+std::string thresholds_note(std::string_view fail_mark, std::string_view suspect_mark) {
   return fmt::format(
-      "A test fails (X) where its p-value is below {:g} or above 1 - {:g}, and is suspect (?) "
+      "A test fails ({}) where its p-value is below {:g} or above 1 - {:g}, and is suspect ({}) "
       "where it lies outside [{:g}, 1 - {:g}]; p = P(X >= statistic) under independent uniform "
       "words, and 1-x is a left tail P(X <= statistic) = x.",
-      battery::fail_threshold, battery::fail_threshold, battery::suspect_threshold,
-      battery::suspect_threshold);
+      fail_mark, battery::fail_threshold, battery::fail_threshold, suspect_mark,
+      battery::suspect_threshold, battery::suspect_threshold);
 }
 
 double rounded(double value, int digits) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battery/result.hpp"
@@ -19,8 +20,9 @@ std::string quality_heading(const QualityReport& report);
 // "Interrupted: only what finished before Ctrl-C is shown." (empty when not).
 std::string interrupted_note(const QualityReport& report);
 
-// The battery's thresholds in one sentence, with the marks of the text.
-std::string thresholds_note();
+// The battery's thresholds in one sentence, with the marks of the text, or
+// those given: ("\u2717", "?") for the SVG's grid.
+std::string thresholds_note(std::string_view fail_mark = "X", std::string_view suspect_mark = "?");
 
 // A figure computed in floating point from exact integers (S_t, mu_t,
 // 1/nu_t, p-values) rounded to `digits` significant digits, so that the

@@ -287,7 +287,8 @@ double battery_grid(SvgCanvas& canvas, const QualityReport& report, double top) 
               fmt::format("Battery {}: p-values of each test and generator",
                           battery::level_name(*report.plan.tests)),
               Anchor::start, " font-weight=\"bold\"");
-  double y = canvas.paragraph(margin, top + 38, 11, thresholds_note(), content_width) + 6;
+  double y =
+      canvas.paragraph(margin, top + 38, 11, thresholds_note("\u2717", "?"), content_width) + 6;
   // The legend: each verdict's colour with its symbol.
   double legend_x = margin;
   for (const auto& [verdict, name] :
