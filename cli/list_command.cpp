@@ -8,7 +8,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/messages.hpp"
 #include "cli/output_target.hpp"
-#include "cli/wrapped_text.hpp"
+#include "cli/text_wrap.hpp"
 #include "generators/reference_engines.hpp"
 #include "generators/selections.hpp"
 

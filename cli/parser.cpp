@@ -24,7 +24,7 @@
 #include "cli/parameter_words.hpp"
 #include "cli/show_command.hpp"
 #include "cli/stream_command.hpp"
-#include "cli/wrapped_text.hpp"
+#include "cli/text_wrap.hpp"
 #include "generators/selections.hpp"
 #if RNGCMP_QUALITY_COMMAND
 #include "cli/quality_command.hpp"

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -88,15 +89,30 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
       return exit_status::internal_error;
     }
   }
-  // Ctrl-C after the last look at it (while the last results were
-  // evaluated) is acted on all the same: the report is marked interrupted.
-  if (Progress::interrupted()) report.interrupted = true;
+  // Every output's text is made before the last look at Ctrl-C, so that a
+  // Ctrl-C is acted on until the first byte of the results is written: one
+  // after the last look inside the run (while the last results were
+  // evaluated, or while they were laid out) marks the report interrupted.
+  const auto lay_out = [&output, &report] {
+    std::map<ExportFormat, std::string> texts;
+    texts.try_emplace(output.format, export_quality(output.format, report));
+    for (const ExtraExport& extra : output.exports) {
+      if (!texts.contains(extra.format)) {
+        texts.try_emplace(extra.format, export_quality(extra.format, report));
+      }
+    }
+    return texts;
+  };
+  std::map<ExportFormat, std::string> texts = lay_out();
+  if (Progress::interrupted() && !report.interrupted) {
+    report.interrupted = true;
+    texts = lay_out();
+  }
 
   // A request to end (SIGTERM, SIGHUP, SIGQUIT) abandons the report: the old
   // files stay as they were, and the process ends by that signal.
-  const bool written = outputs.write_all([&report](ExportFormat format, const ExportSink& sink) {
-    sink(export_quality(format, report));
-  });
+  const bool written = outputs.write_all(
+      [&texts](ExportFormat format, const ExportSink& sink) { sink(texts.at(format)); });
   if (!written) return exit_status::output_failed;
   if (report.interrupted) {
     write_error_line("interrupted; what finished before Ctrl-C is written");

@@ -40,4 +40,10 @@ std::string wrap_words(std::string_view first, std::string_view rest, std::strin
   return out + "\n";
 }
 
+std::string wrapped(std::string_view text, std::size_t width) {
+  std::string lines = wrap_words("", "", text, width);
+  lines.pop_back();  // the last line's end
+  return lines;
+}
+
 }  // namespace cli

@@ -1,4 +1,5 @@
-// Text laid out in lines of a fixed width, broken between words.
+// Text laid out in lines of a fixed width, broken between words: the
+// warnings, the help and the listing.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +20,11 @@ std::size_t text_width(std::string_view text);
 //   ("", "  ", "warning: a b c", 12) -> "warning: a b\n  c\n"
 std::string wrap_words(std::string_view first, std::string_view rest, std::string_view text,
                        std::size_t columns = text_columns);
+
+// `text` broken at blanks into lines of at most `width` columns, as
+// wrap_words breaks it, without a line end after the last line: the help's
+// descriptions and the listing's entries.
+//   ("one two three", 7) -> "one two\nthree", ("a verylongword b", 4) -> "a\nverylongword\nb"
+std::string wrapped(std::string_view text, std::size_t width);
 
 }  // namespace cli

@@ -190,6 +190,11 @@ TEST(Exports, JsonHoldsNumbersAsNumbersAndOneTypePerField) {
   EXPECT_EQ(wall.at("min"), 1.0);
   EXPECT_EQ(wall.at("max"), 5.0);
   EXPECT_EQ(wall.at("standard_deviation"), 1.5811388300841898);
+  // A double reads as one even where it is whole (3.0, not 3), so that a
+  // field holds one type in every document.
+  for (const char* field : {"mean", "median", "min", "max"}) {
+    EXPECT_TRUE(wall.at(field).is_number_float()) << field;
+  }
   EXPECT_EQ(rows[2].at("wall_ns_per_number").at("outliers_slower"), 1);
   // Every state an integer, selection 3's DSEED as well.
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(rows[i].at("state").is_number_integer()) << i;

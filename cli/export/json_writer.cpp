@@ -99,6 +99,12 @@ void JsonWriter::number(double value) {
       return;
     }
   }
+  // A double always reads as one: 3 -> 3.0, so that a field holds one type
+  // in every document (1e+20 has its exponent).
+  if (scientific.find_first_of(".e") == std::string::npos) {
+    raw(scientific + ".0");
+    return;
+  }
   raw(scientific);
 }
 

@@ -33,9 +33,10 @@ class JsonWriter {
   // A string, or null when it is empty (what is unknown).
   void string_or_null(std::string_view text);
 
-  // The shortest decimal that reads back to the same double (std::to_chars:
-  // 0.1 -> 0.1, 1.0 -> 1, 1e-10 -> 1e-10); null for an infinity or a NaN,
-  // which JSON cannot hold.
+  // The shortest decimal that reads back to the same double, always with a
+  // point or an exponent, plain from 10^-4 up: 0.1 -> 0.1, 3.0 -> 3.0,
+  // 0.0001 -> 0.0001, 1e-10 -> 1e-10; null for an infinity or a NaN, which
+  // JSON cannot hold.
   void number(double value);
 
   void integer(std::int64_t value);

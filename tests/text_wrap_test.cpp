@@ -1,6 +1,6 @@
-// Breaking the help's and the listing's text into lines at its spaces.
+// Breaking text into lines at its blanks: the help's and the listing's lines.
 
-#include "cli/wrapped_text.hpp"
+#include "cli/text_wrap.hpp"
 
 #include <gtest/gtest.h>
 
