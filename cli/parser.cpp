@@ -591,6 +591,8 @@ struct QualityOptions {
   std::optional<std::uint64_t> start;
   std::optional<std::uint64_t> seed;
   bool tests_only = false;
+  std::optional<battery::InputWidth> input_width;  // -s stdin32|stdin64
+  std::optional<std::string> input_file;           // --input
   OutputOptions output;
 };
 
@@ -626,6 +628,30 @@ void complete_plan(QualityOptions& options) {
   if (parameters && !(options.multiplier && options.modulus)) {
     throw CLI::ValidationError(options.multiplier ? "--multiplier" : "--modulus",
                                "--multiplier and --modulus go together (and --start with them)");
+  }
+  if (options.input_width || options.input_file) {
+    // Words from another program: judged alone, by the battery alone.
+    if (!options.choices.empty() || parameters) {
+      throw CLI::ValidationError("--selection",
+                                 "words read from an input are judged alone: give no other "
+                                 "generator with stdin32, stdin64 or --input");
+    }
+    if (options.seed) {
+      throw CLI::ValidationError("--seed", "words read from an input take no seed");
+    }
+    QualityInput input;
+    input.width = options.input_width.value_or(battery::InputWidth::words32);
+    input.file = options.input_file.value_or("");
+    plan.subjects.push_back(input_subject(input));
+    if (!plan.tests) plan.tests = battery::BatteryLevel::small;
+    if (options.tests_only) plan.exact = false;
+    if (plan.verify || !plan.scan_values) {
+      throw CLI::ValidationError("--verify",
+                                 "--verify and --no-value-scan are options of the exact facts, "
+                                 "which words read from an input do not have");
+    }
+    plan.pictures = false;
+    return;
   }
   std::vector<GeneratorChoice*> chosen;
   for (GeneratorChoice& choice : options.choices) chosen.push_back(&choice);
@@ -682,12 +708,23 @@ void add_quality_command(CLI::App& app, Action& action) {
           "-s,--selection",
           [options](const std::vector<std::string>& lists) {
             options->choices.clear();
+            options->input_width.reset();
             for (const std::string& word : list_items(lists)) {
+              // Another program's words: stdin32, stdin64.
+              if (word == "stdin32" || word == "stdin64") {
+                if (options->input_width) {
+                  throw CLI::ValidationError("--selection", "one input only: stdin32 or stdin64");
+                }
+                options->input_width =
+                    word == "stdin32" ? battery::InputWidth::words32 : battery::InputWidth::words64;
+                continue;
+              }
               options->choices.push_back(generator_named("--selection", word));
             }
           },
           "Generators: 1 to 4, names, or reference generators\n"
-          "(see 'rngcmp list'; default 1,2,3,4)")
+          "(see 'rngcmp list'; default 1,2,3,4); stdin32 or\n"
+          "stdin64: another program's little-endian words")
       ->type_name("SEL,...");
   add_parameter_option(command, "--multiplier", options->multiplier,
                        help_lines(fmt::format(
@@ -720,6 +757,11 @@ void add_quality_command(CLI::App& app, Action& action) {
                    &battery::BatteryLevelName::level, battery_levels_help(), "LEVEL");
   add_switch(command, "--tests-only", options->tests_only, true,
              "The battery alone, without the exact facts");
+  command
+      .add_option_function<std::string>(
+          "--input", [options](const std::string& file) { options->input_file = file; },
+          "Read the words of stdin32 or stdin64 (the default)\nfrom FILE, not standard input")
+      ->type_name("FILE");
   add_bounded_count_option(
       command, "--threads", options->plan.threads, 1, 1024,
       "Threads (default: one per core); the results are\nthe same for any number", "N");

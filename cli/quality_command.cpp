@@ -79,6 +79,10 @@ int quality_command(const QualityPlan& plan, const OutputOptions& output) {
     ProgressMeter meter(progress);
     try {
       report = run_quality(plan, &meter);
+    } catch (const battery::InputError& error) {
+      progress.erase();
+      write_error_line(error.what());
+      return exit_status::input_failed;
     } catch (const std::exception& error) {
       progress.erase();
       write_error_line(std::string("internal error: ") + error.what());

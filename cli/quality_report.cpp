@@ -4,7 +4,9 @@
 
 #include <variant>
 
+#include "battery/input_battery.hpp"
 #include "battery/reference_source.hpp"
+#include "cli/input_stream.hpp"
 #include "generators/selections.hpp"
 #include "quality/verdict.hpp"
 
@@ -60,6 +62,27 @@ std::optional<quality::LatticeSquare> square_of(const QualitySubject& subject,
   return std::nullopt;
 }
 
+// The battery on the words of an input, read once in order. Input shorter
+// than the first test needs is an error, not a pass.
+void run_input(const QualitySubject& subject, const QualityPlan& plan, QualityMeter* meter,
+               QualityReport& report) {
+  InputStream stream(subject.input->file);
+  battery::InputWords words(stream.reader(), subject.input->width);
+  const std::vector<battery::BatteryRow> rows = battery::battery_table(*plan.tests);
+  battery::InputBatteryReport run =
+      battery::run_input_battery(rows, subject.name, words, plan.threads, meter);
+  if (run.input_ended && !run.battery.results[0][0]) {
+    throw battery::InputError(
+        fmt::format("{} ended after {} numbers; the battery's first test needs {} numbers",
+                    stream.what(), run.words_read, battery::row_numbers(rows[0])));
+  }
+  report.input_words = run.words_read;
+  report.input_ended = run.input_ended;
+  report.input_leftover_bytes = run.leftover_bytes;
+  report.interrupted = !run.battery.complete && !run.input_ended;
+  report.battery = std::move(run.battery);
+}
+
 }  // namespace
 
 QualitySubject selection_subject(const generators::Selection& selection) {
@@ -91,6 +114,19 @@ QualitySubject reference_subject(const generators::Reference& reference) {
   subject.reference = reference;
   subject.parameters = reference_parameters(reference);
   if (!subject.parameters) subject.known_period = generators::known_period(reference);
+  return subject;
+}
+
+QualitySubject input_subject(const QualityInput& input) {
+  QualitySubject subject;
+  const bool wide = input.width == battery::InputWidth::words64;
+  subject.name = wide ? "stdin64" : "stdin32";
+  subject.label = subject.name;
+  subject.description =
+      fmt::format("{}, read as {}", input.file.empty() ? std::string("standard input") : input.file,
+                  wide ? "little-endian 64-bit words, each two 32-bit words, low half first"
+                       : "little-endian 32-bit words");
+  subject.input = input;
   return subject;
 }
 
@@ -135,6 +171,10 @@ QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter) {
     report.interrupted |= analysis.stopped;
     entry.analysis = std::move(analysis);
     if (plan.pictures && !report.interrupted) entry.square = square_of(subject, plan.square);
+  }
+  if (plan.tests && !report.interrupted && !plan.subjects.empty() && plan.subjects[0].input) {
+    run_input(plan.subjects[0], plan, meter, report);
+    return report;
   }
   if (plan.tests && !report.interrupted) {
     std::vector<battery::BatteryGenerator> generators;

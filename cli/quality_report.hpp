@@ -12,12 +12,20 @@
 #include <vector>
 
 #include "battery/battery.hpp"
+#include "battery/input_words.hpp"
 #include "generators/reference_engines.hpp"
 #include "quality/analysis.hpp"
 #include "quality/lattice_square.hpp"
 #include "support/work_meter.hpp"
 
 namespace cli {
+
+// Words that another program wrote: -s stdin32|stdin64, from standard input
+// or --input FILE.
+struct QualityInput {
+  battery::InputWidth width = battery::InputWidth::words32;
+  std::string file;  // empty: standard input
+};
 
 // One generator of the command.
 struct QualitySubject {
@@ -37,6 +45,9 @@ struct QualitySubject {
   // construction gives it ("2^256 - 1 outputs (...)"); empty where none is
   // said.
   std::string known_period;
+  // For words read from an input, where they come from: no parameters, and
+  // the exact analysis does not apply.
+  std::optional<QualityInput> input;
 
   // The two together for a reader: "RANPI (minstd-int)"; "pcg32".
   std::string shown_name() const;
@@ -60,6 +71,8 @@ QualitySubject selection_subject(const generators::Selection& selection);
 QualitySubject parameters_subject(const quality::CongruentialParameters& parameters);
 // The subject of a reference generator, congruential or not.
 QualitySubject reference_subject(const generators::Reference& reference);
+// The subject of words read from an input: "stdin32", "stdin64".
+QualitySubject input_subject(const QualityInput& input);
 
 struct QualityEntry {
   QualitySubject subject;
@@ -74,6 +87,11 @@ struct QualityReport {
   // when the command was stopped before it began.
   std::optional<battery::BatteryReport> battery;
   bool interrupted = false;  // stopped by Ctrl-C: partial results, marked
+  // For an input subject: the 32-bit words read, and whether the input
+  // ended before the battery had all it needs.
+  std::uint64_t input_words = 0;
+  bool input_ended = false;
+  std::size_t input_leftover_bytes = 0;  // too few at its end for a word
 };
 
 // The steps a progress bar should expect: the analyses' and every number
@@ -84,9 +102,11 @@ std::uint64_t quality_work(const QualityPlan& plan);
 // advance it alike, and one answer stops both.
 using QualityMeter = support::WorkMeter;
 
-// Runs the plan (whose subjects pass the parser's checks); the meter, if
-// any, hears of the progress and can stop the work, and whatever was
-// finished before is kept in the report, marked interrupted.
+// Runs the plan (whose subjects pass the parser's checks; an input subject
+// is the only one); the meter, if any, hears of the progress and can stop
+// the work, and whatever was finished before is kept in the report, marked
+// interrupted. Throws battery::InputError when the input cannot be read, or
+// ends before the battery's first test has all it needs.
 QualityReport run_quality(const QualityPlan& plan, QualityMeter* meter);
 
 }  // namespace cli

@@ -39,10 +39,13 @@ constexpr std::size_t numbers_per_write() {
   return std::size_t{1} << 18;
 }
 
-// The most bytes a block of numbers_per_write takes.
+// The most bytes a block of numbers_per_write takes: 8 a number for the
+// doubles and for a native word, which may be 64 bits.
 template <StreamFormat format>
 constexpr std::size_t block_capacity() {
-  if constexpr (format == StreamFormat::f64) return numbers_per_write<format>() * 8;
+  if constexpr (format == StreamFormat::f64 || format == StreamFormat::native) {
+    return numbers_per_write<format>() * 8;
+  }
   if constexpr (format == StreamFormat::text) return numbers_per_write<format>() * longest_text;
   return numbers_per_write<format>() * 4;
 }

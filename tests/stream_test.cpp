@@ -211,6 +211,12 @@ TEST(Stream, SeedsAndNativeWordsGiveThePublishedOutputs) {
                         .out),
             (std::vector<std::uint64_t>{1985237415132408290u, 2979275885539914483u,
                                         13511426838097143398u}));
+  // Blocks of 64-bit words, each the low and the high half of the u32
+  // stream: a block of them once overran the writer's buffer.
+  const std::string native =
+      rngcmp({"stream", "-s", "splitmix64", "--as", "native", "-n", "1000000"}).out;
+  ASSERT_EQ(native.size(), 8000000u);
+  EXPECT_EQ(native, rngcmp({"stream", "-s", "splitmix64", "-n", "2000000"}).out);
   // The same output as two words, the low half first.
   EXPECT_EQ(
       words32(

@@ -81,6 +81,10 @@ std::string quality_csv(const QualityReport& report) {
       add_analysis(rows, entry.subject, *entry.analysis);
     } else if (!entry.subject.known_period.empty() && report.plan.exact) {
       rows.add(entry.subject, "period", "known", "", entry.subject.known_period);
+    } else if (entry.subject.input) {
+      rows.add(entry.subject, "input", "numbers_read", "", std::to_string(report.input_words));
+      rows.add(entry.subject, "input", "ended", "", report.input_ended ? "true" : "false");
+      if (report.plan.exact) rows.add(entry.subject, "exact", "analysis", "", "not applicable");
     }
   }
   if (report.battery) {

@@ -18,7 +18,9 @@ std::string quality_heading(const QualityReport& report) {
     names += (names.empty() ? "" : ", ") + subject.name;
   }
   std::string text = fmt::format("rngcmp {} quality: {}", build_info::version, names);
-  if (plan.exact) {
+  // Words read from an input have no exact facts to compute.
+  const bool input = !plan.subjects.empty() && plan.subjects[0].input.has_value();
+  if (plan.exact && !input) {
     text += fmt::format("; spectral test t = 2..{}", plan.dimensions);
     // The value scan is of the selections' routines alone.
     const bool selections =

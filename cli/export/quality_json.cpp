@@ -121,6 +121,16 @@ json generator_json(const QualityReport& report, std::size_t index) {
     generator["start"] = entry.subject.parameters->start;
   }
   if (!entry.subject.known_period.empty()) generator["known_period"] = entry.subject.known_period;
+  if (entry.subject.input) {
+    // Another program's words: what was read, and whether it was enough.
+    generator["input"] = {
+        {"file",
+         entry.subject.input->file.empty() ? json(nullptr) : json(entry.subject.input->file)},
+        {"numbers_read", report.input_words},
+        {"ended", report.input_ended},
+        {"leftover_bytes", report.input_leftover_bytes},
+        {"exact_analysis", "not applicable"}};
+  }
   if (entry.analysis) {
     const quality::GeneratorAnalysis& a = *entry.analysis;
     generator["verdict"] = a.verdict;

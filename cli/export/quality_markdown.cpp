@@ -31,9 +31,10 @@ std::string summary_table(const QualityReport& report) {
           entry.subject.known_period.empty()
               ? std::string()
               : fmt::format(" {}, known", cell(std::string(entry.subject.known_period)));
-      text +=
-          fmt::format("| {} |{} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
-                      entry.subject.parameters ? "not analysed" : "not a congruential generator");
+      text += fmt::format("| {} |{} | | | | {} | |\n", cell(entry.subject.shown_name()), period,
+                          entry.subject.input        ? "not applicable: words read from an input"
+                          : entry.subject.parameters ? "not analysed"
+                                                     : "not a congruential generator");
       continue;
     }
     const quality::GeneratorAnalysis& a = *entry.analysis;

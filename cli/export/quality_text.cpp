@@ -12,6 +12,25 @@ namespace cli {
 
 namespace {
 
+// "Read 37748732 numbers." or "The input ended after 3000000 numbers,
+// before the battery had all it needs: the tests it did not reach have no
+// result."
+std::string input_note(const QualityReport& report) {
+  std::string note =
+      report.input_ended
+          ? fmt::format(
+                "The input ended after {} numbers, before the battery had all it needs: "
+                "the tests it did not reach have no result.",
+                report.input_words)
+          : fmt::format("Read {} numbers.", report.input_words);
+  // 01 02 03 at the end: 3 bytes, too few for a word.
+  if (report.input_leftover_bytes > 0) {
+    note += fmt::format(" The last {} bytes, too few for a word, were not read.",
+                        report.input_leftover_bytes);
+  }
+  return note;
+}
+
 constexpr std::size_t columns = 80;
 // Generators side by side in a battery table: 30 + 4 x 12 = 78 columns.
 constexpr std::size_t test_column = 30;
@@ -179,11 +198,19 @@ std::string spectral_paragraph(const quality::SpectralTest& test) {
 std::string battery_section(const QualityReport& report) {
   const battery::BatteryReport& battery = *report.battery;
   const std::vector<battery::BatteryRow>& rows = battery.rows;
-  std::string text = wrapped(
-      "", "",
-      fmt::format("Battery {}: {} numbers of each generator, each test on its own segment of the "
-                  "sequence, placed by jump-ahead.",
-                  battery::level_name(*report.plan.tests), battery::battery_numbers(rows)));
+  const bool input = !report.entries.empty() && report.entries[0].subject.input;
+  std::string text =
+      input ? wrapped("", "",
+                      fmt::format("Battery {}: {} numbers of the input, each test on its own "
+                                  "segment of the words, read once in order.",
+                                  battery::level_name(*report.plan.tests),
+                                  battery::battery_numbers(rows)))
+            : wrapped("", "",
+                      fmt::format("Battery {}: {} numbers of each generator, each test on its "
+                                  "own segment of the sequence, placed by jump-ahead.",
+                                  battery::level_name(*report.plan.tests),
+                                  battery::battery_numbers(rows)));
+  if (input) text += wrapped("", "", input_note(report));
   text += wrapped("", "", thresholds_note());
   for (std::size_t first = 0; first < battery.generators.size(); first += generators_per_table) {
     const std::size_t last = std::min(first + generators_per_table, battery.generators.size());
@@ -266,7 +293,11 @@ std::string quality_text(const QualityReport& report) {
                     fmt::format("{}: {}", entry.subject.shown_name(), entry.subject.description));
     if (!entry.analysis) {
       if (!report.plan.exact) continue;
-      if (entry.subject.parameters) {
+      if (entry.subject.input) {
+        text += labelled("",
+                         "not applicable: words read from an input have no parameters, so no "
+                         "exact period, value scan or spectral test; see the battery.");
+      } else if (entry.subject.parameters) {
         text += labelled("", "not analysed: stopped before it began.");
       } else if (!entry.subject.known_period.empty()) {
         text += labelled("period", fmt::format("{}, known from the construction, not computed.",
