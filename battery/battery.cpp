@@ -108,7 +108,7 @@ BatteryReport run_battery(std::span<const BatteryRow> rows,
   for (std::size_t generator = 0; generator < generators.size(); ++generator) {
     if (!generators[generator].stepped_in_order) continue;
     std::vector<std::uint64_t> lengths;
-    std::uint64_t next_offset = 0;
+    [[maybe_unused]] std::uint64_t next_offset = 0;  // read by the assertion alone
     for (std::size_t index = 0; index < jobs.size(); ++index) {
       const Job& job = jobs[index];
       if (job.generator != generator) continue;
