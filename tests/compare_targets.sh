@@ -157,6 +157,26 @@ transcript() {
   if [ -x "$probe" ]; then battery_part "$emulator" "$probe" >"$prefix.battery"; fi
 }
 
+# Runs "$@" with the text $1 typed through a pipe (or, for --no-input,
+# /dev/null as standard input), its standard output and error into
+# $work/out and $work/err, and sets the caller's status. Wine's own client
+# sometimes loses its server under load ("wine client error:0: recvmsg:
+# Connection reset by peer") before the program has run: such a run says
+# nothing of the program and is made again, three times at most.
+run_recorded() {
+  local input=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    status=0
+    if [ "$input" = --no-input ]; then
+      "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    else
+      printf '%s' "$input" | "$@" >"$work/out" 2>"$work/err" || status=$?
+    fi
+    grep -q '^wine client error' "$work/out" "$work/err" || return 0
+  done
+}
+
 dialogue_part() {
   local dir=$1 emulator=$2 program=$3 probe i status line_ends=cat
   probe="$dir/tests/number_layout_probe"
@@ -170,7 +190,7 @@ dialogue_part() {
     printf '=== dialogue %d: %q\n' "$i" "${dialogues[$i]}"
     status=0
     # shellcheck disable=SC2086  # the emulator is a list of words
-    printf '%s' "${dialogues[$i]}" | $emulator "$program" >"$work/out" 2>"$work/err" || status=$?
+    run_recorded "${dialogues[$i]}" $emulator "$program"
     sed -E 's/SECONDS = .{24}/SECONDS = (masked)/g' "$work/out"
     printf '\n--- standard error\n'
     cat "$work/err"
@@ -192,7 +212,7 @@ command_line_part() {
     printf '=== rngcmp %s\n' "$arguments"
     status=0
     # shellcheck disable=SC2086  # the emulator and the arguments are lists of words
-    $emulator "$program" $arguments >"$work/out" 2>"$work/err" </dev/null || status=$?
+    run_recorded --no-input $emulator "$program" $arguments
     sha256sum <"$work/out"
     cat "$work/err"
     printf -- '--- exit status %d\n' "$status"
