@@ -12,7 +12,7 @@
 #include "quality/low_bits.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
-#include "quality/spectral.hpp"
+#include "quality/hyperplanes.hpp"
 #include "quality/value_scan.hpp"
 #include "support/work_meter.hpp"
 

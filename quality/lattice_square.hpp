@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "quality/generator_parameters.hpp"
-#include "quality/spectral.hpp"
+#include "quality/hyperplanes.hpp"
 
 namespace quality {
 

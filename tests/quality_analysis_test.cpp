@@ -51,7 +51,7 @@ TEST(Analysis, SelectionsWithoutTheScan) {
     EXPECT_FALSE(all[i].values);
   }
   // The three minimal standard versions share one lattice: 16807's S_2 =
-  // 0.3375 as published (quality_spectral_test.cpp) is their worst.
+  // 0.3375 as published (quality_hyperplanes_test.cpp) is their worst.
   EXPECT_NE(all[1].verdict.find("spectral test poor (worst S_2 = 0.338)"), std::string::npos)
       << all[1].verdict;
 }

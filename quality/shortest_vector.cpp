@@ -1,10 +1,10 @@
-#include "quality/spectral_steps.hpp"
+#include "quality/shortest_vector.hpp"
 
 #include <cassert>
 
 #include "generators/modulus.hpp"
 
-namespace quality::spectral {
+namespace quality::lattice {
 
 namespace mp = boost::multiprecision;
 
@@ -212,4 +212,4 @@ void search_box(const Bases& bases, const SearchBounds& bounds, Shortest& shorte
   }
 }
 
-}  // namespace quality::spectral
+}  // namespace quality::lattice

@@ -14,8 +14,8 @@
 #include <numeric>
 #include <vector>
 
-#include "quality/spectral.hpp"
-#include "quality/spectral_steps.hpp"
+#include "quality/hyperplanes.hpp"
+#include "quality/shortest_vector.hpp"
 
 #if RNGCMP_HAVE_FPLLL
 #include <fplll.h>
@@ -96,7 +96,7 @@ class BruteForce {
   std::uint64_t best_;
 };
 
-namespace steps = quality::spectral;
+namespace steps = quality::lattice;
 
 std::vector<std::int64_t> components(const steps::Vector& v, int t) {
   std::vector<std::int64_t> out;

@@ -12,7 +12,7 @@
 
 #include "quality/generator_parameters.hpp"
 
-namespace quality::spectral {
+namespace quality::lattice {
 
 // The reduction's numbers: basis vectors of modulus up to 2^32 have
 // components and dot products far below 2^127 (dot products of vectors
@@ -74,4 +74,4 @@ SearchBounds search_bounds(const Bases& bases, const Shortest& shortest);
 // box: -Y is as long as Y) offered as a candidate.
 void search_box(const Bases& bases, const SearchBounds& bounds, Shortest& shortest);
 
-}  // namespace quality::spectral
+}  // namespace quality::lattice

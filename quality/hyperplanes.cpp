@@ -1,4 +1,4 @@
-#include "quality/spectral.hpp"
+#include "quality/hyperplanes.hpp"
 
 #include <array>
 #include <boost/multiprecision/cpp_int.hpp>
@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "quality/factorization.hpp"
-#include "quality/spectral_steps.hpp"
+#include "quality/shortest_vector.hpp"
 #include "support/arithmetic.hpp"
 
 namespace quality {
@@ -70,7 +70,7 @@ double knuth_mu(std::uint64_t nu_squared, std::uint64_t m, int t) {
   return support::store_double(support::store_double(factor * nu_power) / static_cast<double>(m));
 }
 
-LatticeDimension describe(int t, const spectral::Shortest& shortest, std::uint64_t m) {
+LatticeDimension describe(int t, const lattice::Shortest& shortest, std::uint64_t m) {
   LatticeDimension result;
   result.dimension = t;
   result.nu_squared = shortest.length_squared.convert_to<std::uint64_t>();
@@ -105,13 +105,13 @@ SpectralTest spectral_test(std::uint64_t a, std::uint64_t m, int largest) {
   result.multiplier = a;
   result.modulus = m;
 
-  spectral::Shortest shortest;
-  spectral::Bases bases = spectral::two_dimensional_bases(a, m, shortest);  // S1 to S3
+  lattice::Shortest shortest;
+  lattice::Bases bases = lattice::two_dimensional_bases(a, m, shortest);  // S1 to S3
   result.dimensions.push_back(describe(2, shortest, m));
   for (int t = 3; t <= largest; ++t) {
-    spectral::extend_bases(bases, shortest);                                          // S4
-    spectral::reduce_pairwise(bases, shortest);                                       // S5, S6
-    spectral::search_box(bases, spectral::search_bounds(bases, shortest), shortest);  // S7 to S10
+    lattice::extend_bases(bases, shortest);                                         // S4
+    lattice::reduce_pairwise(bases, shortest);                                      // S5, S6
+    lattice::search_box(bases, lattice::search_bounds(bases, shortest), shortest);  // S7 to S10
     result.dimensions.push_back(describe(t, shortest, m));
   }
 
