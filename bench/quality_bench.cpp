@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <thread>
 
+#include "quality/hyperplanes.hpp"
 #include "quality/lattice_square.hpp"
 #include "quality/low_bits.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
-#include "quality/hyperplanes.hpp"
 #include "quality/value_scan.hpp"
 #include "support/thread_pool.hpp"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "quality/generator_parameters.hpp"
+#include "quality/hyperplanes.hpp"
 #include "quality/low_bits.hpp"
 #include "quality/period.hpp"
 #include "quality/period_walk.hpp"
-#include "quality/hyperplanes.hpp"
 #include "quality/value_scan.hpp"
 #include "support/work_meter.hpp"
 
